@@ -15,6 +15,7 @@
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrGraphic.h"
 #include "framework/look/TavrPaintedPanel.h"
+#include "platform/Component.h"
 
 #include <QEvent>
 #include <QFont>
@@ -310,7 +311,7 @@ void SetControlItemIndex(QWidget* Control, int Index)
         combo->setCurrentIndex(Index >= 0 && Index < combo->count() ? Index : -1);
 }
 
-int ControlTag(const QWidget* Control) { return Control ? Control->property("Tag").toInt() : 0; }
+int ControlTag(const QWidget* Control) { return Control ? ComponentTag(Control) : 0; }
 
 void SetPasswordChar(QWidget* Edit, bool Hidden)
 {

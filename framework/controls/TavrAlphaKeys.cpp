@@ -13,6 +13,7 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrMovePanels.h"
+#include "platform/Component.h"
 #include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
 #include "platform/GuardedConnect.h"
@@ -874,7 +875,7 @@ int TFrmAlphaKeys::Execute(const QString& Titlu, bool Parola, bool Numeric, QWid
         SetControlFontColor(temp.get(), clBlack);
         temp->SetEditMask(aMask);
         if (!aMask.isEmpty())
-            temp->setProperty("Tag", 1);
+            SetComponentTag(temp.get(), 1);
         temp->setText(aDataText);
         if (Parola)
             temp->setEchoMode(QLineEdit::Password);

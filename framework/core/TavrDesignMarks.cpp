@@ -1,5 +1,6 @@
 #include "framework/core/TavrDesignMarks.h"
 #include "platform/Colors.h"
+#include "platform/Component.h"
 
 #include <QLabel>
 #include <QRect>
@@ -17,7 +18,7 @@ QLabel* NewMarkPanel(QWidget* control, const QString& name, TColor color, const 
     auto* panel = new QLabel(control->parentWidget());
     panel->hide();
     panel->setObjectName(name);
-    panel->setProperty("Tag", DesignMarkTag);
+    SetComponentTag(panel, DesignMarkTag);
     panel->setEnabled(false);
     panel->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 1px solid black; %2 }")
                              .arg(ToQColor(color).name(), extraStyle));

@@ -12,6 +12,7 @@
 #include "framework/core/TextLines.h"
 #include "framework/core/uCustomStrings.h"
 #include "platform/AtomicFile.h"
+#include "platform/Component.h"
 #include "platform/FileSystem.h"
 #include "platform/GuardedConnect.h"
 #include "platform/Trace.h"
@@ -673,7 +674,7 @@ void TMsgHolder::ListComponents()
             const QString text = listed->ListedText();
             switch (listed->ListedKind()) {
             case ITavrListedComponent::TListedKind::Table:
-                if (o->property("Tag").toInt() == 999)
+                if (ComponentTag(o) == 999)
                     continue;
                 line = QStringLiteral("Active component[Table ") + cls + QLatin1Char('=') + text + QLatin1Char(']');
                 break;

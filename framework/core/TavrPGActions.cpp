@@ -5,6 +5,7 @@
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/TextLines.h"
 #include "platform/AtomicFile.h"
+#include "platform/Component.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 
@@ -72,7 +73,7 @@ class TMarkStep {
 public:
     TMarkStep(QStringList& lines, QAction* action, int moduleKind, bool tester) : FLines(lines), FTester(tester)
     {
-        const QString key = moduleKind == PGListModuleKind ? QString::number(action->property("Tag").toInt())
+        const QString key = moduleKind == PGListModuleKind ? QString::number(ComponentTag(action))
                                                            : action->objectName();
         FMarked = QLatin1Char('[') + key + QLatin1Char(']');
         FName = action->text();

@@ -4,6 +4,7 @@
 #include "framework/core/TavrColors.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "platform/Component.h"
 #include "platform/Exceptions.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ void AddMenuShortcutTexts(QAction* Item)
         AddMenuShortcutTexts(Item->menu());
         return;
     }
-    const int tag = Item->property("Tag").toInt();
+    const qint64 tag = ComponentTag(Item);
     if (tag != 0)
         Item->setText(QString::number(tag).rightJustified(2, QLatin1Char(' ')) + QStringLiteral(" - ") + Item->text());
 }

@@ -9,6 +9,7 @@
 #include "framework/data/TavrDBDataViewIntf.h"
 #include "framework/data/TavrDBTables.h"
 #include "platform/AtomicFile.h"
+#include "platform/Component.h"
 #include "platform/dataset/Field.h"
 
 #include <QDir>
@@ -229,9 +230,9 @@ void TTavrDBMasterTable::BuildDebugDump(bool canPost, const QString& moment, QSt
     if (owner)
         add(QStringLiteral("Modul: ") + owner->objectName() + QStringLiteral(" (") +
             QString::fromLatin1(owner->metaObject()->className()) + QStringLiteral(")  Tag: ") +
-            QString::number(owner->property("Tag").toInt()));
+            QString::number(ComponentTag(owner)));
     else
-        add(QStringLiteral("Modul: -  Tag: ") + QString::number(property("Tag").toInt()));
+        add(QStringLiteral("Modul: -  Tag: ") + QString::number(ComponentTag(this)));
     add(QStringLiteral("Master: ") + objectName() + QStringLiteral(" (") + TableName() + QLatin1Char(')'));
     add(QStringLiteral("AnLuna lucru: ") + (WorkPeriodText ? WorkPeriodText() : QStringLiteral("-")));
     add(QStringLiteral("Data: ") + DateTimeToStr(CoreState.HolderClock()) + QStringLiteral("  CanPost: ") +

@@ -6,6 +6,7 @@
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "platform/Component.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -75,7 +76,7 @@ void TMultiFormsObj::EngageCurrent(TMultiFormsItem* aItem)
     if (PBtn) {
         for (QObject* child : PBtn->children()) {
             auto* panel = qobject_cast<QWidget*>(child);
-            if (!panel || panel->property("Tag").toInt() != ItemIndex)
+            if (!panel || ComponentTag(panel) != ItemIndex)
                 continue;
             aItem->Panel = panel;
             SetBackground(panel, color);

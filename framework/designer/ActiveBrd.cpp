@@ -6,6 +6,7 @@
 #include "framework/forms/FormsState.h"
 #include "framework/grid/SelColor.h"
 #include "framework/look/TavrTitle.h"
+#include "platform/Component.h"
 #include "platform/GuardedConnect.h"
 
 #include <QAction>
@@ -265,7 +266,7 @@ void TFrmActiveBrd::BuildPositionRow(int Y)
         for (int i = 0; i < 4; ++i) {
             const auto& [text, tag] = (row == 0 ? across : down)[i];
             auto* b = new QPushButton(QString::fromLatin1(text), PAll);
-            b->setProperty("Tag", tag);
+            SetComponentTag(b, tag);
             b->setFont(small);
             b->setGeometry(i * 68, 40 + row * 46, i == 3 ? 96 : 66, 24);
             GroupButtons.append(b);

@@ -171,7 +171,7 @@ void WireLookupClick(TTavrDBLookup& Lookup)
     TDataSource* source = Lookup.LookupSource();
     if (!source)
         return;
-    const int tag = ComponentTag(source);
+    const qint64 tag = ComponentTag(source);
     if (tag > 100 && tag < 1000) {
         Lookup.OnClick = click;
         return;

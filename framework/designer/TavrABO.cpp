@@ -8,6 +8,7 @@
 #include "framework/designer/TavrABOEdit.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrWindows.h"
+#include "platform/Component.h"
 #include "platform/FileSystem.h"
 #include "platform/GuardedConnect.h"
 
@@ -184,12 +185,12 @@ void TABO_Obj::OnClickItem(QObject* Sender)
     // The action's tag is lent to the tile for the run and given back
     // however the run ends.
     QAction* action = tile->Action();
-    const auto back = qScopeGuard([action = QPointer<QAction>(action), tag = action->property("Tag")] {
+    const auto back = qScopeGuard([action = QPointer<QAction>(action), tag = ComponentTag(action)] {
         if (action)
-            action->setProperty("Tag", tag);
+            SetComponentTag(action, tag);
     });
     if (ActionByTag) {
-        action->setProperty("Tag", tile->Tag());
+        SetComponentTag(action, tile->Tag());
         if (TTavrMainWnd* host = MainWndOf(Owner))
             tile->SetAction(host->GetActionByTag(tile->Tag()));
     }
@@ -212,7 +213,7 @@ void TABO_Obj::PopupActionPlanPopup()
         return;
     const auto add = [this](const QString& caption, int tag) {
         QAction* item = Popup->addAction(caption);
-        item->setProperty("Tag", tag);
+        SetComponentTag(item, tag);
         ConnectGuarded(item, &QAction::triggered, this, [this, item] { SetActionToPlan(item); });
     };
     add(QStringLiteral("...nedefinit..."), -1);
@@ -244,7 +245,7 @@ void TABO_Obj::SetActionToPlan(QObject* Sender)
     if (!FLastIcon || !Sender)
         return;
     FLastIcon->IncABOObjChanges();
-    const int tag = Sender->property("Tag").toInt();
+    const int tag = ComponentTag(Sender);
     if (tag == -1) {
         FLastIcon->SetAction(nullptr);
         FLastIcon->SetText(QString());

@@ -1,5 +1,6 @@
 #include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/core/uCustomStrings.h"
+#include "platform/Component.h"
 
 #include "framework/core/CurrentFolder.h"
 #include "framework/core/ScreenForms.h"
@@ -35,7 +36,6 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/GuardedConnect.h"
-#include "platform/RangeError.h"
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbParams.h"
@@ -51,7 +51,6 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -116,7 +115,7 @@ void TTavrDBSearchBaseForm::Loaded()
 {
     TTavrTitleForm::Loaded();
     for (QObject* c : Components()) {
-        if ((c->property("Tag").toInt() & 0xFFFF) != kGridTag)
+        if ((ComponentTag(c) & 0xFFFF) != kGridTag)
             continue;
         FBaseGrid = qobject_cast<TCustomDBGrid*>(c);
         if (!FBaseGrid)
@@ -188,7 +187,7 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
         FormsState.Grids.ClearSearchText(grid);
     TDataSet* view = View_();
     if (TTavrDBModule* module = FView ? FView->ViewModule() : nullptr)
-        module->setProperty("Tag", view ? view->property("Tag") : QVariant(0));
+        SetComponentTag(module, view ? ComponentTag(view) : 0);
     ShowHourGlass();
     bool appended = false;
     const auto cleanup = qScopeGuard([&] {
@@ -212,7 +211,9 @@ qint64 TTavrDBSearchBaseForm::RunEditForm(int HelpContext, bool Append)
         DisableButtons();
         SetEditPos();
         if (TTavrDBEditForm* form = EditForm()) {
-            form->Tag = view ? view->property("Tag").toInt() : 0;
+            // A form keeps an int Tag: a view's Tag past an int is refused
+            // (the form is not shown) rather than cut to another view's.
+            SetComponentTag(form, view ? ComponentTag(view) : 0);
             // The view's handlers hear the fields the form changes.
             if (TTavrDBEventProxy* proxy = form->EventProxy())
                 proxy->SetStub(FView->ViewEventStub());
@@ -450,7 +451,7 @@ void TTavrDBSearchBaseForm::ReloadModule()
 {
     TDataSet* view = View_();
     if (TTavrDBModule* module = FView ? FView->ViewModule() : nullptr)
-        module->setProperty("Tag", view ? view->property("Tag") : QVariant(0));
+        SetComponentTag(module, view ? ComponentTag(view) : 0);
     if (FTable && FView)
         FTable->SetCurrentView(dynamic_cast<QObject*>(FView));
 }
@@ -789,9 +790,8 @@ void TTavrDBSearchBaseForm::SetCodCustom()
     TTavrSQLConnection* connection = module && module->SQLConnection() ? module->SQLConnection() : CurrentSQLConnection;
     if (!connection)
         return;
-    const qint64 tag = Info()->property("Tag").toLongLong();
-    if (tag < std::numeric_limits<qint32>::min() || tag > std::numeric_limits<qint32>::max())
-        throw ERangeError();
+    // The server takes the code in 32 bits.
+    const qint64 tag = IntComponentTag(Info());
     TTavrDBStoredProc proc;
     proc.SetSqlConnection(connection);
     proc.SetProcName(QStringLiteral("PKG_CUSTOMFORM.SetCodCustom"));

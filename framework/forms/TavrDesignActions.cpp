@@ -11,6 +11,7 @@
 #include "framework/forms/TavrImportLookup.h"
 #include "framework/forms/TavrLineImport.h"
 #include "framework/look/TavrNiceButton.h"
+#include "platform/Component.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTable.h"
 
@@ -34,7 +35,7 @@ QAction* LeafWithTag(const QMenu* Menu, int Tag)
         if (a->menu()) {
             if (QAction* found = LeafWithTag(a->menu(), Tag))
                 return found;
-        } else if (!a->isSeparator() && a->property("Tag").toInt() == Tag) {
+        } else if (!a->isSeparator() && ComponentTag(a) == Tag) {
             return a;
         }
     }

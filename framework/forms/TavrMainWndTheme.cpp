@@ -18,6 +18,7 @@
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTransparentPanel.h"
+#include "platform/Component.h"
 #include "platform/ControlColors.h"
 #include "platform/Fonts.h"
 #include "platform/GuardedConnect.h"
@@ -120,7 +121,7 @@ void TTavrMainWnd::BindThemeRadios()
         // The design's colour, darker or lighter where it would not read on
         // the selector's colour.
         SetControlFontColor(radio, EnsureContrast(d.TabInactivFontColor, d.StartTabInactivColor, 4.5));
-        radio->setProperty("Tag", i);
+        SetComponentTag(radio, i);
         disconnect(radio, &QAbstractButton::clicked, this, nullptr);
         ConnectGuarded(radio, &QAbstractButton::clicked, this, [this, radio] { ThemeSelectorClick(radio); });
     }
@@ -137,9 +138,8 @@ void TTavrMainWnd::SyncThemeSelector()
 
 void TTavrMainWnd::ThemeSelectorClick(QAbstractButton* Sender)
 {
-    bool ok = false;
-    const int mode = Sender ? Sender->property("Tag").toInt(&ok) : -1;
-    if (!ok || mode < 0 || mode > 2 || mode == int(ThemeMode()))
+    const qint64 mode = Sender ? ComponentTag(Sender) : -1;
+    if (mode < 0 || mode > 2 || mode == int(ThemeMode()))
         return;
     const int answer = TavrMessageDlg(
         MLCtrl32()->Text(QStringLiteral("mlTrebuieRestartataAplicatiaPentruAplicareaTemeiVreiSaORestarteziAcum")),

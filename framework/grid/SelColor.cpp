@@ -1,6 +1,7 @@
 #include "framework/grid/SelColor.h"
 #include "framework/core/uCustomStrings.h"
 #include "framework/core/TexteCtrl32.h"
+#include "platform/Component.h"
 
 #include "framework/forms/PozaFrm.h"
 
@@ -149,7 +150,7 @@ std::optional<TColor> PastedColor(const QString& Line)
 TESelColor::TESelColor(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("ESelColor"));
-    setProperty("Tag", 990);
+    SetComponentTag(this, 990);
     CDCulori = new TMemTable(this);
     CDCulori->setObjectName(QStringLiteral("CDCulori"));
     DSCulori = new TDataSource(this);

@@ -1205,8 +1205,21 @@ bool TTavrDBCustomGrid::CommandKey(int key, Qt::KeyboardModifiers mods)
              ds->Append();
              return true;
          }},
+        // Ctrl+Insert and Ctrl+C copy the current cell. A host that tags the
+        // grid -10000 counts its columns without the indicator for the next
+        // copy: the raw current column is copied and the tag is spent.
+        // Otherwise the current data column is copied, whether the indicator
+        // shows or not: a plain Col - 1 would copy, on a grid without it, the
+        // column left of the current one (or nothing from the first). Only
+        // the -10000 tag is spent, not any Tag: any other is the owner's mark
+        // on the grid (the search forms find their grid by Tag 101, a design
+        // stores it), which a copy must not wipe.
         {{Qt::Key_Insert, Qt::Key_C}, TKeyMods::Ctrl, [this](int) {
-             CopyColumnText(SelectedIndex());
+             if (Tag == -10000) {
+                 CopyColumnText(Col());
+                 Tag = 0;
+             } else
+                 CopyColumnText(SelectedIndex());
              return true;
          }},
         {{Qt::Key_Insert}, TKeyMods::Shift, [](int) { return true; }},

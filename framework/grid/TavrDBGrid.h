@@ -69,6 +69,9 @@ class TTavrDBCustomGrid : public TCustomDBGrid,
                           public ITavrSortFromFilter,
                           public ITavrTemplateControl {
     Q_OBJECT
+    // The one Tag: what a designed form, the designer and ComponentTag set is
+    // what the grid's own copy keys and cell hints read.
+    Q_PROPERTY(int Tag MEMBER Tag)
 public:
     using TNotifyEvent = std::function<void(QObject* sender)>;
     using TDataDblClickEvent = std::function<void(QObject* sender, int x, int y)>;

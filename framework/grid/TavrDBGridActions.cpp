@@ -229,10 +229,12 @@ void TTavrDBCustomGrid::DataDblClick(int aCol, int aRow)
                 return;
         }
     }
+    // The -10000 Tag moves only the calculator's column: without a handler
+    // the data column double-clicked is copied, whatever the Tag.
     if (OnDataDblClick)
         OnDataDblClick(this, aCol, aRow);
     else if (aCol >= 0 && !OnDblClickInPoint)
-        CopyColumnText(dataCol);
+        CopyColumnText(aCol);
 }
 
 // --- touch entry ---

@@ -7,6 +7,7 @@
 #include "framework/look/Panel.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "platform/Component.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,7 +78,7 @@ TEditMiniFilterForm::TEditMiniFilterForm(int dataType, const QString& caption, Q
     auto makeEdit = [&](const char* name, int tag, int row, int left, int width) {
         auto* e = new QLineEdit(fields);
         e->setObjectName(QString::fromLatin1(name));
-        e->setProperty("Tag", tag);
+        SetComponentTag(e, tag);
         e->setGeometry(left, Pozitie->frameWidth() + row * ItemHeight, width, ItemHeight);
         e->installEventFilter(this);
         e->hide();
@@ -201,7 +202,7 @@ bool TEditMiniFilterForm::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Left:
         if (edit->cursorPosition() == 0) {
-            if (edit->property("Tag").toInt() == 1) {
+            if (ComponentTag(edit) == 1) {
                 Pozitie->setFocus();
                 return true;
             }

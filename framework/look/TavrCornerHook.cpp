@@ -6,6 +6,7 @@
 #include "framework/look/MdPainters.h"
 #include "framework/look/MdSurface.h"
 #include "framework/look/MdTokens.h"
+#include "framework/look/Panel.h"
 #include "framework/look/TavrModernLook.h"
 #include "platform/Canvas.h"
 #include "platform/ControlColors.h"
@@ -34,16 +35,6 @@ QEvent::Type RestyleCalendarEvent()
     static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
     return type;
 }
-
-// The original platform's bevel kinds, as panels publish them.
-constexpr int BevelNone = 0, BevelLowered = 1;
-
-int IntProp(const QWidget* w, const char* name)
-{
-    const QVariant v = w->property(name);
-    return v.isValid() ? v.toInt() : 0;
-}
-
 
 // The style option a combo box paints with, for the places of its parts.
 QStyleOptionComboBox ComboOption(const QWidget* w)
@@ -158,12 +149,15 @@ bool TModernCornerHook::Active() const
     return !FFailed && FCtrl && IsModernLook();
 }
 
-bool TModernCornerHook::SkipRounding() const { return FAlNoneOnly && IntProp(FCtrl, "Align") != 0; }
+bool TModernCornerHook::SkipRounding() const { return FAlNoneOnly && ControlAlign(FCtrl) != alNone; }
 
 int TModernCornerHook::FramePercent() const
 {
-    if (IsPanel(FCtrl))
-        return IntProp(FCtrl, "BevelOuter") == BevelLowered ? FRAME_PANEL_LOWERED : FRAME_PANEL;
+    if (IsPanel(FCtrl)) {
+        // A frame that is not the platform's panel has no bevels.
+        const auto* panel = qobject_cast<const TPanel*>(FCtrl);
+        return panel && panel->BevelOuter() == bvLowered ? FRAME_PANEL_LOWERED : FRAME_PANEL;
+    }
     if (!FCtrl->isEnabled())
         return FRAME_DISABLED;
     const QWidget* focus = QApplication::focusWidget();
@@ -189,10 +183,12 @@ TModernFrameSpec TModernCornerHook::BuildFrameSpec(const QRegion* Region, QPoint
         } else {
             if (!Region)
                 return f;
-            const int bevel = IntProp(FCtrl, "BevelWidth");
-            width = IntProp(FCtrl, "BevelOuter") != BevelNone ? bevel : 0;
-            if (IntProp(FCtrl, "BevelInner") != BevelNone)
-                width += IntProp(FCtrl, "BorderWidth") + bevel;
+            if (const auto* panel = qobject_cast<const TPanel*>(FCtrl)) {
+                const int bevel = panel->BevelWidth();
+                width = panel->BevelOuter() != bvNone ? bevel : 0;
+                if (panel->BevelInner() != bvNone)
+                    width += panel->BorderWidth() + bevel;
+            }
             f.HasClip = true;
             f.Clip = *Region;
         }

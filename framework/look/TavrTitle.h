@@ -42,6 +42,9 @@ class TTavrTitleBar : public QWidget {
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     // The platform's alignment: alTop (1) at the top of its owner, else alNone (0).
     Q_PROPERTY(int Align READ AlignValue)
+    // The one Tag: what ComponentTag and a stored design set is what the
+    // caption colours read.
+    Q_PROPERTY(int Tag MEMBER Tag)
 public:
     enum TTavrIconStyle { isNone, isHoriz, isDetail, isMain, isVert };
     Q_ENUM(TTavrIconStyle)

@@ -22,6 +22,7 @@
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrDBLiveViews.h"
 #include "framework/search/TavrViewDesign.h"
+#include "platform/Component.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 
@@ -180,15 +181,15 @@ TDataSet* TTavrDBDataViewInfo::GetView(int ident)
     return view;
 }
 
-TDataSet* TTavrDBDataViewInfo::FindView(int ident) const
+TDataSet* TTavrDBDataViewInfo::FindView(qint64 ident) const
 {
     for (TDataSet* view : FViewList)
-        if (view && view->property("Tag").toInt() == ident)
+        if (view && ComponentTag(view) == ident)
             return view;
     return nullptr;
 }
 
-void TTavrDBDataViewInfo::RemoveView(int ident)
+void TTavrDBDataViewInfo::RemoveView(qint64 ident)
 {
     if (!Detailed)
         return;
@@ -241,15 +242,15 @@ TDataSet* TTavrDBDataViewInfo::CreateView(int ident)
         delete view;
         throw;
     }
-    view->setProperty("Tag", ident);
+    SetComponentTag(view, ident);
     if (parent())
-        parent()->setProperty("Tag", ident);
+        SetComponentTag(parent(), ident);
     return view;
 }
 
 bool TTavrDBDataViewInfo::InitDrepturi()
 {
-    if (qApp && qApp->property("Tag").toInt() == 999) {
+    if (qApp && ComponentTag(qApp) == 999) {
         FiltruVid = true;
         return true;
     }
@@ -347,7 +348,7 @@ void TTavrDBDataViewInfo::EditOneRecord(int ident, QWidget* allignForm, int loca
     if (code == 0 || !FTable)
         return;
     if (parent())
-        parent()->setProperty("Tag", ident);
+        SetComponentTag(parent(), ident);
     TTavrDBTable* table = FTable;
     if (!LocateInCurrentView(locateIndex, code))
         return;
@@ -387,7 +388,7 @@ qint64 TTavrDBDataViewInfo::AddOneRecord(int ident, QWidget* allignForm, bool no
     if (!FTable)
         return -1;
     if (parent())
-        parent()->setProperty("Tag", ident);
+        SetComponentTag(parent(), ident);
     TTavrDBTable* table = FTable;
     table->OpenForAppend();
     std::unique_ptr<TTavrDBEditForm> form(NewEditForm(ident));

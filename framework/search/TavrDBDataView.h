@@ -143,8 +143,9 @@ public:
     // A live view for the caller Ident: the listed one of a Detailed
     // description (built once), else a new one the caller owns.
     TDataSet* GetView(int ident);
-    TDataSet* FindView(int ident) const;
-    void RemoveView(int ident);
+    // A view is found by its whole Tag: a host may retag a view past an int.
+    TDataSet* FindView(qint64 ident) const;
+    void RemoveView(qint64 ident);
     void ReleaseView(int ident);
     int ViewCount() const { return int(FViewList.size()); }
     // Builds a new live view of the kind ViewMode names; null for vmUnknown.

@@ -16,6 +16,7 @@
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/translation/TranslatedTexts.h"
+#include "platform/Component.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
@@ -188,13 +189,15 @@ void TTavrDBDataViewProps::RefreshCrtRecord(qint64 code, bool forceAppend)
     NoteRefreshedRecord(code, masterState);
 }
 
+int TTavrDBDataViewProps::FormIdent() const { return IntComponentTag(this); }
+
 void TTavrDBDataViewProps::NoteRefreshedRecord(qint64 code, TTavrDBNetState masterState)
 {
     if (masterState != dsNetInsert && masterState != dsNetEdit)
         return;
     try {
         auto* form = qobject_cast<TTavrDBSearchBaseForm*>(FSearchForm.data());
-        const int tag = FView ? FView->property("Tag").toInt() : 0;
+        const qint64 tag = FView ? ComponentTag(FView) : 0;
         if (!form || tag <= 0 || !FView->Active() || FView->IsEmpty() || FView->Fields().Count() == 0 ||
             FView->Fields()[0]->AsLargeInt() != code)
             return;

@@ -7,6 +7,7 @@
 // ITavrDBDataViewProps.
 #include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/search/TavrDBDataView.h"
+#include "platform/Component.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,7 +42,9 @@ public:
     TTavrDBViewMode ViewMode() const;
     TTavrDBTable* Table() const { return FTable; }
     TDataSet* View() const;
-    int FormIdent() const { return property("Tag").toInt(); }
+    // The props' own Tag; a number past an int is refused (ERangeError),
+    // not cut to another form's identifier.
+    int FormIdent() const;
     TTavrDBEditMode EditMode() const override;
     void SetEditMode(TTavrDBEditMode value);
     bool Allocated() const { return FAllocated; }

@@ -3,6 +3,7 @@
 #include "framework/search/SearchState.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
+#include "platform/Component.h"
 
 ITavrDBDataViewProps* TTavrDBLiveView::GetViewProps() const { return FProps; }
 
@@ -13,7 +14,7 @@ void TTavrDBLiveView::Leave(TDataSet* self)
     FProps->SetAllocated(false);
     TTavrDBDataViewInfo* info = FProps->Info();
     if (info && info->Detailed && !info->Destroying())
-        info->RemoveView(self->property("Tag").toInt());
+        info->RemoveView(ComponentTag(self));
     // The use goes back also when the description itself is being destroyed
     // (the written rule releases nothing then): a description freed while its
     // module lives would otherwise leave the module counted by views that are

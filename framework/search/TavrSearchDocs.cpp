@@ -22,6 +22,7 @@
 #include "framework/look/TavrArtwork.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrSearchFilterRow.h"
+#include "platform/Component.h"
 #include "platform/ControlColors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -85,11 +86,11 @@ void TTavrSForm::BuildDocsToolbar()
         panel->setObjectName(QStringLiteral("P%1").arg(i));
         panel->SetBevelOuter(bvNone);
         panel->SetShowCaption(false);
-        panel->setProperty("Tag", i);
+        SetComponentTag(panel, i);
         panel->setEnabled(false);
         auto* button = new TTavrNiceSpeedButton(panel);
         button->setObjectName(QStringLiteral("B%1").arg(i));
-        button->setProperty("Tag", i);
+        SetComponentTag(button, i);
         button->setProperty("GroupIndex", 1);
         button->setText(QStringLiteral("..."));
         SetControlAlign(button, alClient);
@@ -168,7 +169,7 @@ bool TTavrSForm::OpenDocument(qint64& CodDoc, TTavrGlassButton* Button)
     const QString moduleName = module ? module->objectName() : QString();
     const qint64 kind = moduleName == QStringLiteral("EmulareDB") || moduleName == QStringLiteral("VPosDB")
                             ? 64
-                            : (module ? module->property("Tag").toLongLong() : 0);
+                            : (module ? ComponentTag(module) : 0);
     return On_EDIT_MULTI(MultiFormsObj.get(), CodDoc, kind);
 }
 

@@ -40,6 +40,7 @@
 #include "framework/search/TavrViewCols.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TranslatedTexts.h"
+#include "platform/Component.h"
 #include "platform/Exceptions.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Trace.h"
@@ -77,7 +78,7 @@ TTavrGlassButton* NewButton(QWidget* parent, const char* name, int kind, const Q
     b->setObjectName(QString::fromLatin1(name));
     b->SetCaption(caption);
     b->setToolTip(hint);
-    b->setProperty("Tag", tag);
+    SetComponentTag(b, tag);
     const int width = HasButtonKindDefaults(kind) ? ButtonKindDefaults(kind).Width : 0;
     b->resize(width > 0 ? width : 70, 36);
     return b;
@@ -131,7 +132,7 @@ TTavrSForm::TTavrSForm(QWidget* AOwner, bool WithDocuments) : TTavrDBSearchBaseF
     EnsureLoaded();
     for (QObject* c : PSys->children())
         if (auto* b = qobject_cast<TTavrGlassButton*>(c)) {
-            const int tag = b->property("Tag").toInt();
+            const int tag = ComponentTag(b);
             if (tag >= 1 && tag <= 8) {
                 Btn[size_t(tag)] = b;
                 b->move(b->x(), 2);
@@ -306,7 +307,7 @@ void TTavrSForm::BuildGridArea()
     PGrid = NewFlatPanel(PTot, "PGrid", alClient);
     Grid = new TTavrDBSearchGrid(PGrid);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setProperty("Tag", 101);
+    SetComponentTag(Grid, 101);
     SetControlAlign(Grid, alClient);
     Grid->AllowedOps = aoInsert | aoDelete;
     Grid->installEventFilter(this);
@@ -562,10 +563,10 @@ void TTavrSForm::EnableButtons()
     const bool hasRecord = view && view->Active() && !view->IsEmpty();
     const bool add = HasEditRight(eoAdd);
     BAdaug->setVisible(add);
-    BAdaug->setProperty("Tag", add ? 0 : 1);
+    SetComponentTag(BAdaug, add ? 0 : 1);
     const bool edit = HasEditRight(eoView) && hasRecord;
     BEdit->setVisible(edit);
-    BEdit->setProperty("Tag", edit ? 0 : 1);
+    SetComponentTag(BEdit, edit ? 0 : 1);
     if (MenuItems.Adaug)
         MenuItems.Adaug->setEnabled(add);
     if (MenuItems.Detalii)
@@ -709,7 +710,7 @@ void TTavrSForm::SelectAll()
 void TTavrSForm::BAdaugClick()
 {
     Grid->LastSearchText = Grid->SearchText();
-    if (BAdaug->property("Tag").toInt() == 1)
+    if (ComponentTag(BAdaug) == 1)
         return;
     RecordButtonStep(BAdaug, false);
     if (!SingleDocument()) {
@@ -726,7 +727,7 @@ void TTavrSForm::BAdaugClick()
 
 void TTavrSForm::BEditClick()
 {
-    if (BEdit->property("Tag").toInt() == 1)
+    if (ComponentTag(BEdit) == 1)
         return;
     RecordButtonStep(BEdit, true);
     if (!SingleDocument()) {
@@ -1088,7 +1089,7 @@ QAction* TTavrSForm::AddMenuItem(const char* Name, const QString& Text, std::fun
 {
     QAction* a = PopupMenu1->addAction(Text);
     a->setObjectName(QString::fromLatin1(Name));
-    a->setProperty("Tag", Tag);
+    SetComponentTag(a, Tag);
     ConnectGuarded(a, &QAction::triggered, this, [Action = std::move(Action)] { Action(); });
     return a;
 }
@@ -1187,8 +1188,8 @@ void TTavrSForm::OpenTouchKeys()
     if (qobject_cast<TFrmAlphaKeys*>(QApplication::activeModalWidget()))
         return;
     // A button not offered (Tag 1) or switched off by the record rules.
-    const bool add = BAdaug->property("Tag").toInt() == 0 && BAdaug->isEnabled();
-    const bool edit = BEdit->property("Tag").toInt() == 0 && BEdit->isEnabled();
+    const bool add = ComponentTag(BAdaug) == 0 && BAdaug->isEnabled();
+    const bool edit = ComponentTag(BEdit) == 0 && BEdit->isEnabled();
     QString offer = QString(add ? QStringLiteral("A") : QString()) + (edit ? QStringLiteral("D") : QString());
     // The keyboard is the list's own: the list keeps its focus through it.
     const bool hadFocus = HasFocus();

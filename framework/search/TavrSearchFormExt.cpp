@@ -1,6 +1,7 @@
 #include "framework/search/TavrSearchFormExt.h"
 #include "framework/core/uCustomStrings.h"
 #include "framework/core/TexteCtrl32.h"
+#include "platform/Component.h"
 
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/core/TavrColors.h"
@@ -401,7 +402,7 @@ void TTavrSFormExt::FormShow()
     if (info && !info->SuplimFilter.isEmpty())
         SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));
     TDataSet* view = View_();
-    BZerivOzoz->setVisible(view && view->property("Tag").toInt() == 19);
+    BZerivOzoz->setVisible(view && ComponentTag(view) == 19);
     EnableButtons();
 }
 
@@ -503,8 +504,8 @@ void TTavrSFormExt::EnableButtons()
         BNav->setEnabled(BEdit->isEnabled());
     }
     // Hidden buttons keep the generic form's "not offered" mark clear.
-    BAdaug->setProperty("Tag", 0);
-    BEdit->setProperty("Tag", 0);
+    SetComponentTag(BAdaug, 0);
+    SetComponentTag(BEdit, 0);
     BLog->setEnabled(BEdit->isEnabled());
     // Each menu item follows its button.
     const std::pair<QAction*, TTavrGlassButton*> followers[] = {

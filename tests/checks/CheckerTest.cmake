@@ -19,6 +19,7 @@ elseif(CHECK STREQUAL "PublishedNames")
     "read, but nothing declares or sets it: Shade (framework/lib/Names.cpp)"
     "set, but nothing declares or reads it: Colur (framework/lib/Lib.cpp)"
     "read, but nothing declares or sets it: Tagg (framework/lib/Lib.cpp)"
+    "a Tag by its name (framework/lib/Lib.cpp), to be reached through ComponentTag or SetComponentTag"
     "called by its name through method (framework/lib/Names.cpp)"
     "passed to a wrapper, but no class declares it: Colr (framework/lib/Names.cpp)"
     "read, but nothing declares or sets it: Tagged (framework/lib/Names.cpp)"

@@ -2,7 +2,10 @@
 # name in a string where the name can be wrong without anything failing:
 # - setProperty and property with a name (however wrapped: QByteArray("X"),
 #   qPrintable(...)) that no class declares (Q_PROPERTY) and that is not
-#   both written and read somewhere as a dynamic property;
+#   both written and read somewhere as a dynamic property; and the Tag by
+#   its name anywhere but platform/Component.cpp: ComponentTag and
+#   SetComponentTag are its one way, which a class's own Tag member also
+#   reads when the class publishes it;
 # - QMetaObject::invokeMethod with a method name, or a meta-object's
 #   indexOfMethod, indexOfSlot or indexOfSignal, which are never allowed
 #   (call the method by its type, or through a hook); indexOfProperty
@@ -166,6 +169,9 @@ set(wrappers)
 # Records name, used as kind (set, read, class, child, method) in rel; a
 # wrapper records kind "published" for the names its callers pass.
 macro(use kind name rel)
+  if("${kind}" MATCHES "^(set|read)$" AND "${name}" STREQUAL "Tag" AND NOT "${rel}" STREQUAL "platform/Component.cpp")
+    list(APPEND errors "a Tag by its name (${rel}), to be reached through ComponentTag or SetComponentTag")
+  endif()
   if("${kind}" STREQUAL "set")
     list(APPEND written ${name})
     list(APPEND where_${name} ${rel})

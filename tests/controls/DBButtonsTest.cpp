@@ -25,6 +25,9 @@ const Family Families[] = {
     {"plain", [] { return new TTavrDBButton; }},
 };
 
+// The data-button state every family shares.
+TTavrDBButtonState* StateOf(QPushButton* Button) { return dynamic_cast<TTavrDBButtonState*>(Button); }
+
 class DBButtonsTest : public ::testing::Test {
 protected:
     DBButtonsTest()
@@ -39,15 +42,16 @@ protected:
     TDataSource Source;
 };
 
-TEST_F(DBButtonsTest, EveryFamilyFollowsTheEditStateThroughItsProperties)
+TEST_F(DBButtonsTest, EveryFamilyFollowsTheEditStateOfItsDataSource)
 {
     for (const Family& f : Families) {
         for (bool inverted : {false, true}) {
             SCOPED_TRACE(std::string(f.Name) + (inverted ? " inverted" : ""));
             std::unique_ptr<QPushButton> button(f.Make());
-            button->setProperty("InvertDSState", inverted);
-            button->setProperty("DataSource", QVariant::fromValue(&Source));
-            EXPECT_EQ(button->property("DataSource").value<TDataSource*>(), &Source);
+            ASSERT_NE(StateOf(button.get()), nullptr);
+            StateOf(button.get())->SetInvertDSState(inverted);
+            StateOf(button.get())->SetDataSource(&Source);
+            EXPECT_EQ(StateOf(button.get())->DataSource(), &Source);
             Source.SetDataSet(&Table); // browsing
             EXPECT_EQ(button->isEnabled(), inverted);
             Table.Edit();
@@ -76,7 +80,7 @@ TEST_F(DBButtonsTest, WithoutADataSourceTheButtonKeepsItsOwnState)
             EXPECT_EQ(button->isEnabled(), own);
             Table.Cancel();
             EXPECT_EQ(button->isEnabled(), own);
-            button->setProperty("InvertDSState", true);
+            StateOf(button.get())->SetInvertDSState(true);
             EXPECT_EQ(button->isEnabled(), own);
         }
     }

@@ -17,6 +17,7 @@
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrDesign.h"
 #include "framework/look/TavrTitle.h"
+#include "platform/Component.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -616,7 +617,7 @@ public:
         SetKind(Kind);
         Facturi.setObjectName(QStringLiteral("actFacturi"));
         Facturi.setText(QStringLiteral("Facturi"));
-        Facturi.setProperty("Tag", 1207);
+        SetComponentTag(&Facturi, 1207);
     }
     QAction* GetActionByName(const QString& Name) override { return Name == Facturi.objectName() ? &Facturi : nullptr; }
     QAction* GetActionByTag(int Tag) override { return Tag == 1207 ? &Facturi : nullptr; }

@@ -1,4 +1,5 @@
 #include "framework/core/TavrDesignMarks.h"
+#include "platform/Component.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -25,7 +26,7 @@ int MarkPanelsOn(const QWidget* parent)
 {
     int n = 0;
     for (QObject* o : parent->children())
-        if (o->property("Tag").toInt() == DesignMarkTag)
+        if (ComponentTag(o) == DesignMarkTag)
             ++n;
     return n;
 }

@@ -4,6 +4,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrPGActions.h"
 #include "ScriptedAnswers.h"
+#include "platform/Component.h"
 #include "support/StateGuard.h"
 
 #include <QAction>
@@ -22,7 +23,7 @@ protected:
         InteractiveMode = true;
         action.setObjectName(QStringLiteral("actFacturi"));
         action.setText(QStringLiteral("Facturi"));
-        action.setProperty("Tag", 1207);
+        SetComponentTag(&action, 1207);
     }
     QString List(int kind = 0) const { return PGActionsFile(kind); }
     void WriteList(const char* lines, int kind = 0)

@@ -2,6 +2,7 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrUiRoutines.h"
+#include "platform/Component.h"
 #include "platform/Exceptions.h"
 #include "support/StateGuard.h"
 
@@ -16,14 +17,18 @@ TEST(UiRoutinesTest, MenuShortcutNumbers)
 {
     QMenu root;
     QAction* facturi = root.addAction(QStringLiteral("Facturi"));
-    facturi->setProperty("Tag", 5);
+    SetComponentTag(facturi, 5);
     QAction* untagged = root.addAction(QStringLiteral("Iesire"));
     QMenu* sub = root.addMenu(QStringLiteral("Liste"));
-    sub->menuAction()->setProperty("Tag", 3);  // has sub-items: left as it is
+    SetComponentTag(sub->menuAction(), 3);  // has sub-items: left as it is
     QAction* deep = sub->addAction(QStringLiteral("Clienti"));
-    deep->setProperty("Tag", 12);
+    SetComponentTag(deep, 12);
+    // A host's Tag past an int is shown whole, not by its low 32 bits (5).
+    QAction* wide = root.addAction(QStringLiteral("Avize"));
+    SetComponentTag(wide, (qint64(1) << 32) + 5);
 
     AddMenuShortcutTexts(&root);
+    EXPECT_EQ(wide->text(), QStringLiteral("4294967301 - Avize"));
     EXPECT_EQ(facturi->text(), QStringLiteral(" 5 - Facturi"));
     EXPECT_EQ(untagged->text(), QStringLiteral("Iesire"));
     EXPECT_EQ(sub->menuAction()->text(), QStringLiteral("Liste"));

@@ -6,6 +6,7 @@
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "platform/Component.h"
 #include "platform/DbTestSupport.h"
 #include "platform/Exceptions.h"
 #include "platform/dataset/Field.h"
@@ -99,7 +100,7 @@ TEST_F(DataModuleTest, TheTraceWindowsComponentListShowsWhatEachRuns)
     TTavrDBSQLTable table(qApp), hidden(qApp);
     EXPECT_EQ(table.parent(), nullptr);
     table.SetSQL(S("SELECT codgest FROM ngest"));
-    hidden.setProperty("Tag", 999);
+    SetComponentTag(&hidden, 999);
     hidden.SetSQL(S("SELECT 2"));
     TTavrDBStoredProc proc(qApp);
     proc.SetStoredProcName(S("PKG_STOC.CALCUL"));
@@ -292,7 +293,7 @@ TEST_F(DataModuleTest, ModuleVariablesAreKeptPerConnection)
     m->SetCodDoc(5);
     m->SetSerie(S("ABC"));
     m->SetBoolVar(4, true);
-    EXPECT_EQ(m->property("CodDoc").toLongLong(), 5);
+    EXPECT_EQ(m->CodDoc(), 5);
     m->SetSQLConnection(&B);
     EXPECT_EQ(m->CodDoc(), 0);
     EXPECT_EQ(m->Serie(), QString());

@@ -9,6 +9,7 @@
 #include "framework/data/TavrDBDataModule.h"
 #include "framework/data/TavrMultiForms.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "platform/Component.h"
 #include "platform/DbTestSupport.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
@@ -66,7 +67,7 @@ protected:
         layout->setContentsMargins(2, 2, 2, 2);
         for (int slot = 0; slot < 8; ++slot) {
             auto* panel = new QWidget(&Strip);
-            panel->setProperty("Tag", slot);
+            SetComponentTag(panel, slot);
             panel->setEnabled(false);
             auto* button = new QPushButton(QStringLiteral("..."), panel);
             button->setGeometry(4, 2, 78, 22);

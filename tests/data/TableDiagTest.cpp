@@ -6,6 +6,7 @@
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/DataStartup.h"
 #include "framework/data/TavrDateTimeField.h"
+#include "platform/Component.h"
 #include "platform/PlatformState.h"
 #include "platform/dataset/FieldRegistry.h"
 #include "support/StateGuard.h"
@@ -67,7 +68,7 @@ TEST(DebugDump, AClosedMasterListsItsTablesWithoutRows)
     TStateGuard state{CoreState, DataState};
     QObject module;
     module.setObjectName(QStringLiteral("DMDoc"));
-    module.setProperty("Tag", 4);
+    SetComponentTag(&module, 4);
     auto* master = new TTavrDBMasterTable(&module);
     master->setObjectName(QStringLiteral("TblDoc"));
     master->SetTableName(QStringLiteral("TMP_ZQDOC"));

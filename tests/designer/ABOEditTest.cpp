@@ -12,6 +12,7 @@
 #include "framework/look/TavrGlassButton.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "platform/grid/InplaceEdit.h"
 
 #include <QFile>
 #include <QTimer>
@@ -102,9 +103,17 @@ TEST_F(ABOEditTest, TheFlagButtonSwitchesAndTheRowsSelectTheirTiles)
         ASSERT_EQ(f.Grid->SelectedField()->FieldName(), "Is3D");
         f.CD->First();
         EXPECT_TRUE(f.Grid->SelectedField()->IsNull());
-        f.GridEditButtonClick();
+        // The cell's own button, clicked as a user does.
+        const auto pressButton = [&f] {
+            f.Grid->ShowEditor();
+            TInplaceEdit* editor = f.Grid->InplaceEditor();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_FALSE(editor->ButtonRect().isEmpty());
+            Input::Click(editor, Qt::LeftButton, editor->ButtonRect().center());
+        };
+        pressButton();
         EXPECT_EQ(f.CD->FieldByName("Is3D")->AsInteger(), 1);
-        f.GridEditButtonClick();
+        pressButton();
         EXPECT_EQ(f.CD->FieldByName("Is3D")->AsInteger(), 0);
         f.CD->Next();
         EXPECT_TRUE(Board->IconsColl[1]->Selectat());

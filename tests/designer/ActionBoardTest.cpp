@@ -9,6 +9,7 @@
 #include "framework/look/LookStartup.h"
 #include "framework/look/TavrTheme.h"
 #include "look/LookTestSupport.h"
+#include "platform/Component.h"
 
 #include <QAction>
 #include <QCursor>
@@ -238,7 +239,7 @@ TEST_F(ActionBoardTest, AListBoardRunsTheHostsActionForTheTilesTagAndGivesTheTag
     TABO_Obj board(Host.get(), nullptr, false, true);
     ASSERT_TRUE(board.ActionByTag);
     QAction* any = Host->Act(QStringLiteral("AFacturi"));
-    any->setProperty("Tag", 5);
+    SetComponentTag(any, 5);
     auto* tile = new TTavrGraph(Host.get());
     tile->ABOObj = &board;
     tile->OnClick = [&](QObject* s) { board.OnClickItem(s); };
@@ -249,7 +250,7 @@ TEST_F(ActionBoardTest, AListBoardRunsTheHostsActionForTheTilesTagAndGivesTheTag
     EXPECT_EQ(tile->Text(), "Lista 42") << "a list board names the tile after the list";
     Input::Click(tile, Qt::LeftButton, {50, 30});
     EXPECT_EQ(Host->Runs, QStringList({"ALista42"}));
-    EXPECT_EQ(any->property("Tag").toInt(), 5);
+    EXPECT_EQ(ComponentTag(any), 5);
 }
 
 TEST_F(ActionBoardTest, ACommandOpensItsDocumentOnALockedBoardOnly)

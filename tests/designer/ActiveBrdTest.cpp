@@ -5,6 +5,7 @@
 
 #include "framework/designer/ActiveBrd.h"
 #include "framework/designer/TavrGraphTools.h"
+#include "platform/Component.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,22 @@ struct ActiveBrdTest : BoardTest {
         Board->RunInspector();
         return Board->VisibleInspector();
     }
+    // Presses an arrow of a number box, as a user does: the box's arrows
+    // stand right of it, the one that steps down first.
+    static void PressArrow(QLineEdit* Box, bool Up)
+    {
+        QWidget* arrow = Box->parentWidget()->childAt(Box->x() + (Up ? 98 : 74) + 11, Box->y() + 11);
+        ASSERT_TRUE(qobject_cast<QToolButton*>(arrow));
+        Input::Click(arrow, Qt::LeftButton, QPoint(11, 11));
+    }
+    // Clicks the group button of the given tag.
+    static void PressGroupButton(TFrmActiveBrd* f, int Tag)
+    {
+        for (QAbstractButton* b : f->GroupButtons)
+            if (ComponentTag(b) == Tag)
+                return Input::Click(b, Qt::LeftButton, QPoint(5, 5));
+        FAIL() << "no group button tagged " << Tag;
+    }
 };
 } // namespace
 
@@ -39,10 +56,10 @@ TEST_F(ActiveBrdTest, NumberBoxesShowTensAndTheArrowsStepByTen)
     EXPECT_EQ(f->eTop->text(), "100");
     EXPECT_EQ(f->eWidth->text(), "120");
     EXPECT_EQ(f->eHeight->text(), "60");
-    f->StepBox(f->eLeft, true);
+    PressArrow(f->eLeft, true);
     EXPECT_EQ(tile->x(), 40);
     f->eHeight->setText(QStringLiteral("5"));
-    f->StepBox(f->eHeight, false);
+    PressArrow(f->eHeight, false);
     EXPECT_EQ(f->eHeight->text(), "0");
     // An emptied box leaves the tile as it is.
     f->eWidth->clear();
@@ -105,7 +122,7 @@ TEST_F(ActiveBrdTest, GroupAlignmentFollowsTheTileInspectedLast)
         {11, 180, 180, 180, false}, {12, 180, 180, 180, false}, {13, 180, 180, 180, false},
     };
     for (const TCase& t : cases) {
-        f->BStClick(t.Tag);
+        PressGroupButton(f, t.Tag);
         const auto at = [&](TTavrGraph* g) { return t.Across ? g->x() : g->y(); };
         EXPECT_EQ(at(a), t.A) << t.Tag;
         EXPECT_EQ(at(b), t.B) << t.Tag;
@@ -120,13 +137,13 @@ TEST_F(ActiveBrdTest, EqualSpacingNeedsMoreThanTwoTilesOnTheBoard)
     TFrmActiveBrd* f = Inspect(a);
     ASSERT_TRUE(f);
     Board->Selecteazatoate();
-    f->EqualSpacing(true);
+    PressGroupButton(f, 4);
     EXPECT_EQ(b->x(), 150);
     // Three tiles: the gaps become equal, the first and last stay.
     TTavrGraph* c = AddTile({400, 100, 100, 60});
     c->SetSelectat(true);
     f->Init(a, &Board->IconsColl);
-    f->EqualSpacing(true);
+    PressGroupButton(f, 4);
     EXPECT_EQ(a->x(), 20);
     // Gap (400 - 20 - (100 + 50)) / 2 = 115.
     EXPECT_EQ(b->x(), 235);

@@ -4,6 +4,7 @@
 // caption.
 #include "DesignSurfaceSupport.h"
 #include "look/LookTestSupport.h"
+#include "platform/Component.h"
 
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrActiveMemo.h"
@@ -163,7 +164,7 @@ TEST_F(DesignSurfaceTest, AButtonShowsTheStartOfACaptionWiderThanItself)
                      : kind == dtButton       ? new TTavrButton(f.Master)
                      : kind == dtDBNiceButton ? static_cast<QWidget*>(new TTavrDBNiceButton(f.Master))
                                               : new TTavrDBButton(f.Master);
-        b->setProperty("Tag", kind);
+        SetComponentTag(b, kind);
         b->move(10, 150 + 45 * i);
         b->show();
         SetControlCaption(b, caption);

@@ -6,6 +6,7 @@
 #include "framework/data/DataState.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/DesignerState.h"
+#include "framework/designer/DesignSelection.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/TavrPaintedPanel.h"
@@ -13,6 +14,9 @@
 #include "platform/FormatSettings.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +25,14 @@ struct DesignGridTest : ::testing::Test {
     TTavrDBEditForm form;
     TTavrPaintedPanel* master = new TTavrPaintedPanel(&form);
     TDesignCreators make{&form};
+    // A designed grid over Source, its columns made from the source's fields.
+    TTavrDBGrid* GridOver(TDataSource& Source)
+    {
+        auto* grid = make.NewTTavrDBGrid(master);
+        grid->SetDataSource(&Source);
+        make.CreateGridColums(grid);
+        return grid;
+    }
     DesignGridTest()
     {
         form.setObjectName(QStringLiteral("FrmG"));
@@ -86,9 +98,7 @@ TEST_F(DesignGridTest, ADesignedGridGetsItsColumnsFromItsSource)
     data.CreateDataSet();
     TDataSource source;
     source.SetDataSet(&data);
-    auto* grid = make.NewTTavrDBGrid(master);
-    grid->SetDataSource(&source);
-    make.CreateGridColums(grid);
+    auto* grid = GridOver(source);
     ASSERT_EQ(grid->Columns().Count(), 5);
     QStringList names;
     for (int i = 0; i < 5; ++i)
@@ -114,6 +124,34 @@ TEST_F(DesignGridTest, ADesignedGridGetsItsColumnsFromItsSource)
     EXPECT_EQ(bare->Columns().Count(), 1) << "only the numbering column without a source";
 }
 
+// A grid the designer makes keeps its kind in its one Tag: the copy keys
+// read that Tag and leave it, so the grid is still the designer's grid after
+// a copy (a Tag cleared by the copy would drop its row at the next save).
+TEST_F(DesignGridTest, ADesignedGridKeepsItsKindThroughTheCopyKeys)
+{
+    TMemTable data;
+    // The first two fields (code and kind) get no column.
+    for (const char* name : {"COD", "TIP", "NR"})
+        data.FieldDefs().Add(QLatin1String(name), ftInteger);
+    data.CreateDataSet();
+    data.Append();
+    data.FieldByName(QStringLiteral("NR"))->SetAsInteger(17);
+    data.Post();
+    TDataSource source;
+    source.SetDataSet(&data);
+    auto* grid = GridOver(source);
+    form.show();
+    EXPECT_EQ(grid->Tag, int(dtDBGrid));
+    ASSERT_EQ(grid->Column(1)->FieldName(), QStringLiteral("NR"));
+    for (const int key : {int(Qt::Key_C), int(Qt::Key_Insert)}) {
+        QApplication::clipboard()->clear();
+        grid->SetSelectedIndex(1);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(grid, &press);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("17")) << key;
+        EXPECT_EQ(DesignKindOf(grid), int(dtDBGrid)) << key;
+    }
+}
 
 // Number columns of a designed grid take the decimal separator in force when
 // the columns are made, and no other mark: a "," under a Romanian desktop.

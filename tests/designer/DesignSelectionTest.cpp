@@ -5,6 +5,7 @@
 
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/core/TavrDesignMarks.h"
+#include "platform/Component.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,7 +29,7 @@ QString ShowingGrips(QWidget* Surface)
 {
     QStringList names;
     for (QLabel* l : Surface->findChildren<QLabel*>())
-        if (l->property("Tag").toInt() == DesignMarkTag && l->isVisibleTo(Surface) &&
+        if (ComponentTag(l) == DesignMarkTag && l->isVisibleTo(Surface) &&
             l->objectName().endsWith(QLatin1String("PSelector0")))
             names.append(l->objectName().chopped(int(qstrlen("PSelector0"))));
     names.sort();

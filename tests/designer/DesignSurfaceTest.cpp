@@ -15,6 +15,7 @@
 #include "framework/look/TavrTheme.h"
 #include "framework/look/TavrTouchButton.h"
 #include "framework/data/TavrDBSQLTable.h"
+#include "platform/Component.h"
 #include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
 #include "platform/PlatformState.h"
@@ -33,7 +34,7 @@ QList<QLabel*> Grips(QWidget* parent)
 {
     QList<QLabel*> out;
     for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (l->property("Tag").toInt() == DesignMarkTag && l->objectName().contains(QLatin1String("Sel")))
+        if (ComponentTag(l) == DesignMarkTag && l->objectName().contains(QLatin1String("Sel")))
             out.append(l);
     return out;
 }

@@ -6,6 +6,7 @@
 // action number, formats by field type.
 #include "DesignToolSupport.h"
 #include "forms/FormsTestSupport.h"
+#include "platform/Component.h"
 
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrCheckBox.h"
@@ -484,7 +485,7 @@ TEST_F(DesignToolTest, EveryCreatorGivesItsDefaultsAndReportsTheControl)
         EXPECT_EQ(w->geometry(), QRect(QPoint(10, 10), c.size));
         EXPECT_EQ(w->parentWidget(), master);
         EXPECT_TRUE(IsDesigned(w));
-        EXPECT_EQ(w->property("Tag").toInt(), c.kind);
+        EXPECT_EQ(ComponentTag(w), c.kind);
         EXPECT_STREQ(w->metaObject()->className(), DesignKindClassNames[size_t(c.kind)] == QByteArray("TTavrRadioGroup")
                                                         ? "TTavrCustomRadioGroup"
                                                     : DesignKindClassNames[size_t(c.kind)] ==
@@ -578,6 +579,17 @@ TEST_F(DesignToolTest, LookupClicksDocumentTablesAndAgendaDisplays)
         WireLookupClick(lookup);
         EXPECT_EQ(bool(lookup.OnClick), click) << field;
         EXPECT_EQ(bool(lookup.OnComeback), comeback) << field;
+    }
+    // A source tagged as a document table (101 to 999) clicks whatever its
+    // field; a host's tag past an int is none, though its low 32 bits are.
+    for (auto [tag, click] : {std::pair{qint64(501), true}, std::pair{(qint64(1) << 32) + 501, false}}) {
+        TDataSource documents;
+        SetComponentTag(&documents, tag);
+        TTavrDBLookup lookup;
+        lookup.SetLookupSource(&documents);
+        lookup.SetLookupField(QStringLiteral("CODOBIECT"));
+        WireLookupClick(lookup);
+        EXPECT_EQ(bool(lookup.OnClick), click) << tag;
     }
     EXPECT_EQ(AgendaLookupDisplay(QStringLiteral("CodAgenda"), QStringLiteral("DenSediu;Localitate;Adresa")),
               QStringLiteral("OBS;IDSEDIU;OBS"));

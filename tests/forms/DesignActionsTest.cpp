@@ -9,6 +9,7 @@
 #include "framework/forms/TavrImportLookup.h"
 #include "framework/forms/TavrLineImport.h"
 #include "framework/look/TavrNiceButton.h"
+#include "platform/Component.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldDefs.h"
@@ -79,7 +80,7 @@ TEST_F(DesignActionsTest, GlassButtonsRunTheirSqlOrTheirDocumentCommand)
     for (auto [menuOf, tag, caption] :
          {std::tuple{sub, 3, "Factura"}, std::tuple{&menu, 3, "Aviz"}, std::tuple{&menu, 4, "Chitanta"}}) {
         QAction* a = menuOf->addAction(QString::fromLatin1(caption));
-        a->setProperty("Tag", tag);
+        SetComponentTag(a, tag);
         QObject::connect(a, &QAction::triggered, [&ran, caption = caption] { ran.append(QString::fromLatin1(caption)); });
     }
     form.Design_SetPopupDocs(&menu);

@@ -4,6 +4,7 @@
 #include "FormsStandIns.h"
 #include "FormsTestSupport.h"
 #include "PendingDesignSave.h"
+#include "platform/Component.h"
 
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -277,7 +278,7 @@ TEST_F(FormDesignTest, AddedControlsAreMadeOnTheirParentAndMayBeShownDisabled)
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->text(), QStringLiteral("Adaugat"));
     EXPECT_EQ(added->geometry(), QRect(200, 100, 80, 20));
-    EXPECT_EQ(added->property("Tag").toInt(), int(dtActiveLabel));
+    EXPECT_EQ(ComponentTag(added), int(dtActiveLabel));
     EXPECT_FALSE(added->isEnabled());
     EXPECT_TRUE(d.name->isEnabled());
     EXPECT_TRUE(d.form.Customizable);

@@ -7,6 +7,7 @@
 #include "framework/controls/TavrDBLookup.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrPaintedPanel.h"
+#include "platform/Component.h"
 
 // A button with its caption, as a design finds it on a form.
 template <class TButton>
@@ -45,7 +46,7 @@ public:
     {
         QWidget* w = FMaker ? FMaker(Tip, Parent) : nullptr;
         if (w)
-            w->setProperty("Tag", Tip);
+            SetComponentTag(w, Tip);
         return w;
     }
     void InitControl(int Tip, QWidget* Control) override

@@ -14,6 +14,7 @@
 #include "framework/look/TavrTheme.h"
 #include "framework/translation/TavrLanguage.h"
 #include "framework/translation/TranslationState.h"
+#include "platform/Component.h"
 #include "platform/ControlColors.h"
 #include "look/LookTestSupport.h"
 #include "support/TestSupport.h"
@@ -44,7 +45,7 @@ public:
         file->addSeparator();
         Print = file->addAction(QStringLiteral("&Tip&ar"));
         Print->setObjectName(QStringLiteral("ActPrint"));
-        Print->setProperty("Tag", 7);
+        SetComponentTag(Print, 7);
         Hidden = file->addAction(QStringLiteral("Ascuns"));
         Hidden->setVisible(false);
         TTavrCustomActionPopupMenu* more = file->AddPopup(QStringLiteral("Mai &mult"));
@@ -56,7 +57,7 @@ public:
     QAction* GetActionByTag(int tag) override
     {
         for (QAction* a : findChildren<QAction*>())
-            if (a->property("Tag").toInt() == tag && tag != 0)
+            if (ComponentTag(a) == tag && tag != 0)
                 return a;
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "framework/look/TavrPaintedPanel.h"
 #include "framework/look/TavrTheme.h"
 #include "look/LookTestSupport.h"
+#include "platform/Component.h"
 #include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
 #include "platform/MemIniFile.h"
@@ -164,7 +165,7 @@ TEST(MainWndTheme, StoredRadiosAreBoundNotMadeAgain)
     EXPECT_EQ(w.findChildren<QWidget*>(QStringLiteral("pGroupTheme")).size(), 1);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(w.ThemeRadio(i), w.Radios[i]);
-        EXPECT_EQ(w.Radios[i]->property("Tag").toInt(), i);
+        EXPECT_EQ(ComponentTag(w.Radios[i]), i);
     }
     EXPECT_TRUE(w.Radios[1]->isChecked());
     EXPECT_FALSE(w.Radios[0]->isChecked());
@@ -268,7 +269,7 @@ TEST(MainWndTheme, ARadiosClickFollowsItsTagAndIgnoresATagOutsideTheModes)
         TEnvVar env("ZQE_THEME", QStringLiteral("Normal"));
         TThemeWnd w;
         ShowAndWait(&w);
-        w.Radios[1]->setProperty("Tag", c.Tag);
+        SetComponentTag(w.Radios[1], c.Tag);
         ScriptedAnswers answers({QStringLiteral("BtnDa")});
         w.Radios[1]->click();
         QApplication::processEvents();

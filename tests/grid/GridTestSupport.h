@@ -76,6 +76,19 @@ struct TGridFixture {
     {
         ClickAt(Grid.viewport(), at, button, mods);
     }
+    // A double click as the mouse gives it: a click, then the double
+    // click's press and its release.
+    void DoubleClick(QPoint at)
+    {
+        Click(at);
+        QWidget* w = Grid.viewport();
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(w, &dbl);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
     // Centre of a title cell, and of a data cell of a window row.
     QPoint Title(int dataCol) const { return Grid.CellRect(Grid.DataToRawColumn(dataCol), 0).center(); }
     QPoint Cell(int dataCol, int dataRow) const

@@ -10,6 +10,7 @@
 #include "framework/forms/TavrFormTranslation.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/look/TavrButtonFaces.h"
+#include "platform/Component.h"
 #include "platform/grid/InplaceEdit.h"
 
 #include <QClipboard>
@@ -493,6 +494,29 @@ TEST(GridMessage, LongTextsAndNotesShowNearThePointer)
     EXPECT_FALSE(f.Grid.Messages().Shown());
 }
 
+// A grid tagged -10000 by its host counts its columns without the indicator:
+// a press on a cell, or a release in a noted title's note zone, shows the
+// hint of the column to its right, and the Tag stays for the next copy.
+TEST(GridMessage, AGridTagged10000HintsTheNextColumn)
+{
+    TGridFixture f(Codes(5), {420, 260});
+    f.Col("DEN")->SetWidth(30);
+    f.Col("PRET")->SetObservatii(QStringLiteral("Pret cu TVA#in lei"));
+    SetComponentTag(&f.Grid, -10000);
+    // The code fits its column; the name beside it does not.
+    f.Click(f.Cell(f.Col("COD")->Index(), 2));
+    ASSERT_TRUE(f.Grid.Messages().Shown());
+    EXPECT_EQ(f.Grid.Messages().Text(), QStringLiteral("Articol 3"));
+    // A release in the note zone of a title with a note shows the note of
+    // the title beside it.
+    f.Col("DEN")->SetObservatii(QStringLiteral("Denumirea"));
+    const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Col("DEN")->Index()), 0);
+    f.Click(QPoint(title.right() - 5, title.center().y()));
+    ASSERT_TRUE(f.Grid.Messages().Shown());
+    EXPECT_EQ(f.Grid.Messages().Text(), QStringLiteral("Pret cu TVA\nin lei"));
+    EXPECT_EQ(ComponentTag(&f.Grid), -10000);
+}
+
 TEST(GridTranslation, TitlesTitleControlsAndPickListsAreTranslated)
 {
     // A reader that answers "EN:" + the default text for the keys it knows.
@@ -595,6 +619,66 @@ TEST(TavrDBGrid, CtrlCCopiesTheShownTextOfTheCurrentColumn)
     f.Grid.SetSelectedIndex(f.Col("COD")->Index());
     f.Key(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10"));
+}
+
+// The copy keys through the grid's one Tag, set the way a designed form and
+// the designer set it: -10000 (the host's grid counts its columns without the
+// indicator) copies the raw current column once and is spent; any other Tag
+// copies the current data column and stays, with or without the indicator.
+TEST(TavrDBGrid, TheCopyKeysFollowTheGridsTag)
+{
+    struct TCase {
+        int Key;
+        int Tag;
+        bool Indicator;
+        const char* Current;
+        const char* Copied;
+        int TagAfter;
+    } cases[] = {
+        {Qt::Key_C, -10000, true, "COD", "Articol 1", 0},
+        {Qt::Key_Insert, -10000, true, "COD", "Articol 1", 0},
+        {Qt::Key_C, -10000, false, "DEN", "Articol 1", 0},
+        {Qt::Key_C, 0, true, "COD", "10", 0},
+        {Qt::Key_Insert, 101, true, "COD", "10", 101},
+        {Qt::Key_C, 0, false, "DEN", "Articol 1", 0},
+        {Qt::Key_Insert, 7, false, "COD", "10", 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Key << " " << c.Tag << " " << c.Indicator << " " << c.Current);
+        TGridFixture f(Codes(3));
+        if (!c.Indicator)
+            f.Grid.SetOptions(f.Grid.Options() & ~TDBGridOptions(dgIndicator));
+        f.Grid.SetSelectedIndex(f.Col(c.Current)->Index());
+        SetComponentTag(&f.Grid, c.Tag);
+        EXPECT_EQ(f.Grid.Tag, c.Tag);
+        QApplication::clipboard()->clear();
+        f.Key(c.Key, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.Copied));
+        EXPECT_EQ(ComponentTag(&f.Grid), c.TagAfter);
+        // The next copy takes the current data column.
+        f.Key(c.Key, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  QString::fromLatin1(QByteArray(c.Current) == "COD" ? "10" : "Articol 1"));
+    }
+}
+
+// A double click on a cell, with no handler of the host's, copies the text
+// of the data column clicked, whatever the grid's Tag: the -10000 Tag moves
+// only the calculator's column, and a double click does not spend it.
+TEST(TavrDBGrid, ADoubleClickCopiesTheClickedColumnWhateverTheTag)
+{
+    for (const int tag : {0, -10000})
+        for (const bool indicator : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << tag << " " << indicator);
+            TGridFixture f(Codes(3));
+            if (!indicator)
+                f.Grid.SetOptions(f.Grid.Options() & ~TDBGridOptions(dgIndicator));
+            SetComponentTag(&f.Grid, tag);
+            QApplication::clipboard()->clear();
+            f.DoubleClick(f.Cell(f.Col("DEN")->Index(), 0));
+            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Articol 1"));
+            EXPECT_EQ(ComponentTag(&f.Grid), tag);
+        }
 }
 
 // The marks are keys: a row marked twice is one entry, and two rows of one

@@ -3,9 +3,12 @@
 #include "support/TestSupport.h"
 
 #include "framework/look/TavrFormsPalette.h"
+#include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTitle.h"
+#include "platform/Component.h"
 #include "platform/ControlColors.h"
 #include "platform/MemIniFile.h"
+#include "platform/RangeError.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -335,7 +338,9 @@ TEST_F(TitleBar, CaptionColourAndPlaceByLook)
         Bar->Special = c.Special;
         Bar->FontColor = RGB(1, 1, 1);
         Bar->GrayedFontColor = RGB(2, 2, 2);
-        Bar->Tag = c.Tag;
+        // The Tag as a stored design and the designer set it.
+        SetComponentTag(Bar, c.Tag);
+        EXPECT_EQ(Bar->Tag, c.Tag);
         Bar->SetIconStyle(c.Style);
         Bar->SetTitleColor(RGB(9, 9, 9));
         Bar->SetEndColor(end);
@@ -343,6 +348,91 @@ TEST_F(TitleBar, CaptionColourAndPlaceByLook)
         EXPECT_EQ(Bar->CaptionColor(), c.Expected) << c.Special << " " << c.Tag << " " << c.Style << " " << c.Grayed;
         EXPECT_EQ(Bar->CaptionRect().topLeft(), QPoint(c.Left, c.Top));
         EXPECT_EQ(Bar->CaptionRect().width(), Bar->CaptionWidth());
+    }
+    // The bar's own Tag is the one the designer reads.
+    Bar->Tag = 5;
+    EXPECT_EQ(ComponentTag(Bar), 5);
+}
+
+// The bar keeps its Tag as an int: a number past an int is refused, not cut
+// to its low 32 bits (2^32 + 1 would paint as the odd Tag 1), and the bar
+// keeps the Tag and the caption colour it had; a plain object keeps such a
+// number whole.
+TEST_F(TitleBar, ATagPastAnIntIsRefusedNotCut)
+{
+    const qint64 wide = (qint64(1) << 32) + 1;
+    Bar->Special = false;
+    Bar->SetIconStyle(TTavrTitleBar::isNone);
+    Bar->SetTitleColor(RGB(9, 9, 9));
+    Bar->SetGrayed(false);
+    SetComponentTag(Bar, 999);
+    EXPECT_THROW(SetComponentTag(Bar, wide), ERangeError);
+    EXPECT_EQ(Bar->Tag, 999);
+    EXPECT_EQ(ComponentTag(Bar), 999);
+    EXPECT_EQ(Bar->CaptionColor(), RGB(9, 9, 9));
+    QObject plain;
+    SetComponentTag(&plain, wide);
+    EXPECT_EQ(ComponentTag(&plain), wide);
+}
+
+// The caption colour each Tag chooses (the ordinary one, an odd Tag, 999, a
+// special bar; each also greyed), on a form the theme pass has gone over, in
+// the three themes: every caption reads on its bar at 4.5 : 1. A picture for
+// a person to look at: title_tags_<theme>.png.
+TEST_F(TitleBar, EveryTagsCaptionReadsInTheThreeThemes)
+{
+    struct Case {
+        const char* Caption;
+        int Tag;
+        bool Special;
+        TTavrTitleBar::TTavrIconStyle Style;
+    } cases[] = {
+        {"Tag 0, orizontal", 0, false, TTavrTitleBar::isHoriz},
+        {"Tag 3 (impar), orizontal", 3, false, TTavrTitleBar::isHoriz},
+        {"Tag 2, vertical", 2, false, TTavrTitleBar::isVert},
+        {"Tag 999, fara fundal", 999, false, TTavrTitleBar::isNone},
+        {"Special, fara fundal", 0, true, TTavrTitleBar::isNone},
+    };
+    for (TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        SCOPED_TRACE(ThemeModeName(mode).toStdString());
+        TThemeModeScope theme(mode);
+        QWidget form;
+        form.resize(420, 2 * 31 * int(std::size(cases)) + 8);
+        SetControlColor(&form, RGB(236, 236, 236));
+        QList<TTavrTitleBar*> bars;
+        int y = 4;
+        for (const bool grayed : {false, true})
+            for (const Case& c : cases) {
+                auto* bar = new TTavrTitleBar(&form);
+                bar->EditForm = &form;
+                bar->SetAlignTop(false);
+                bar->setGeometry(4, y, 412, 27);
+                y += 31;
+                bar->SetCaption(QString::fromLatin1(c.Caption) + (grayed ? QStringLiteral(" (gri)") : QString()));
+                SetComponentTag(bar, c.Tag);
+                bar->Special = c.Special;
+                bar->SetIconStyle(c.Style);
+                // A module's bar colour, the same at both ends as the
+                // program's bars have it.
+                bar->SetStartColor(RGB(40, 60, 140));
+                bar->SetEndColor(RGB(40, 60, 140));
+                bar->SetTitleColor(clWhite);
+                bar->FontColor = clBlack;
+                bar->GrayedFontColor = clGray;
+                bar->SetGrayed(grayed);
+                bars << bar;
+            }
+        form.show();
+        ThemeApplyTo(&form, false);
+        for (const TTavrTitleBar* bar : bars) {
+            const TColor shown = ColorToRGB(bar->ReadableOnBar(bar->CaptionColor()));
+            const auto [first, last] = bar->CaptionBackColors();
+            EXPECT_GE(std::min(ContrastRatio(shown, first), ContrastRatio(shown, last)), 4.5)
+                << bar->Caption().toStdString();
+        }
+        const QString file = ArtifactFile(QStringLiteral("title_tags_%1.png").arg(ThemeModeName(mode).toLower()));
+        EXPECT_TRUE(form.grab().save(file)) << file.toStdString();
+        ThemeRevert(&form);
     }
 }
 

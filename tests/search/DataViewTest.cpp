@@ -12,6 +12,7 @@
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/search/SearchState.h"
+#include "platform/Component.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "ListaSupport.h"
@@ -84,7 +85,7 @@ TEST_F(ListaTest, GetViewGivesAClosedDirectViewThatFindsRowsByCode)
     ASSERT_NE(view, nullptr);
     EXPECT_NE(qobject_cast<TTavrDBDirectDataView*>(view.get()), nullptr);
     EXPECT_FALSE(view->Active());
-    EXPECT_EQ(view->property("Tag").toInt(), 0);
+    EXPECT_EQ(ComponentTag(view.get()), 0);
     TTavrDBDataViewProps* props = DataViewPropsOf(view.get());
     ASSERT_NE(props, nullptr);
     EXPECT_EQ(props, LiveViewOf(view.get())->Props());
@@ -211,8 +212,8 @@ TEST_F(ListaTest, RegistryOfSharedViews)
     // Not Detailed: every request builds a view the caller owns.
     std::unique_ptr<TDataSet> a(VLista->GetView(5)), b(VLista->GetView(5));
     EXPECT_NE(a, b);
-    EXPECT_EQ(a->property("Tag").toInt(), 5);
-    EXPECT_EQ(b->property("Tag").toInt(), 5);
+    EXPECT_EQ(ComponentTag(a.get()), 5);
+    EXPECT_EQ(ComponentTag(b.get()), 5);
     EXPECT_EQ(VLista->ViewCount(), 0);
     VLista->ReleaseView(5);
     VLista->RemoveView(5);
@@ -250,6 +251,27 @@ TEST_F(ListaTest, RegistryOfSharedViews)
     EXPECT_TRUE(left.isNull());
 }
 
+// A listed view a host tagged past an int leaves the registry as itself when
+// freed: not the view whose Ident is its tag's low 32 bits.
+TEST_F(ListaTest, AViewTaggedPastAnIntLeavesTheRegistryAsItself)
+{
+    VLista->Detailed = true;
+    QPointer<TDataSet> five = VLista->GetView(5);
+    TDataSet* retagged = VLista->GetView(6);
+    const qint64 wide = (qint64(1) << 32) + 5;
+    SetComponentTag(retagged, wide);
+    // Found by the whole tag (the freeing below leans on it).
+    ASSERT_EQ(VLista->FindView(wide), retagged);
+    ASSERT_EQ(VLista->FindView(5), five.data());
+    delete retagged;
+    EXPECT_EQ(VLista->ViewCount(), 1);
+    EXPECT_EQ(VLista->FindView(5), five.data());
+    EXPECT_EQ(VLista->GetView(5), five.data());
+    VLista->ReleaseView(5);
+    EXPECT_TRUE(five.isNull());
+    EXPECT_EQ(VLista->ViewCount(), 0);
+}
+
 TEST_F(ListaTest, SharedViewsTakeAndGiveBackOneModuleUseEach)
 {
     TTavrDBModule* module = nullptr;
@@ -267,7 +289,7 @@ TEST_F(ListaTest, SharedViewsTakeAndGiveBackOneModuleUseEach)
     EXPECT_EQ(info->ModuleName(), S("DMLista"));
 
     TDataSet* v1 = info->GetView(1);
-    EXPECT_EQ(module->property("Tag").toInt(), 1);
+    EXPECT_EQ(ComponentTag(module), 1);
     EXPECT_EQ(module->UseCount(), 2);
     EXPECT_EQ(info->GetView(1), v1);
     EXPECT_EQ(module->UseCount(), 2);
@@ -449,7 +471,7 @@ protected:
     {
         TestDbAdmin(S("DELETE FROM ravuviviv.grupfunctie WHERE codfunctie BETWEEN 40 AND 47;"
                       "DELETE FROM ravuviviv.functie WHERE codfunctie BETWEEN 40 AND 47"));
-        qApp->setProperty("Tag", 0);
+        SetComponentTag(qApp, 0);
         CompanyTest::TearDown();
     }
     TStateGuard SearchGuard{SearchState};
@@ -497,7 +519,7 @@ TEST_F(DataViewRightsTest, ApplicationTag999PassesWithoutReadingRights)
 {
     CurrentUserCode = 7;
     CurrentSQLConnection = nullptr; // any read of the rights would fail
-    qApp->setProperty("Tag", 999);
+    SetComponentTag(qApp, 999);
     TTavrDBDataViewInfo info;
     info.EditMode = eoView;
     EXPECT_TRUE(info.InitDrepturi());
@@ -534,7 +556,7 @@ TEST_F(ErpDataViewTest, ViewOverTheServerFollowedByTheMasterTable)
     EXPECT_EQ(Master->CurrentViewDataset(), view.get());
     EXPECT_EQ(props->Table(), Master.get());
     EXPECT_EQ(static_cast<TDBQuery*>(view.get())->Connection(), Conn.get());
-    EXPECT_EQ(Module->property("Tag").toInt(), 3);
+    EXPECT_EQ(ComponentTag(Module), 3);
     EXPECT_EQ(props->Package(), S("PKG_ZQDOC"));
 
     view->Open();
@@ -668,11 +690,11 @@ TEST_F(ErpDataViewTest, EditAndAddOneRecordOpenTheEditFormBehindTheirRights)
     // Code 0 opens nothing at all.
     Info->EditOneRecord(4, nullptr, 0, 0, false, false);
     EXPECT_TRUE(shownTags.isEmpty());
-    EXPECT_NE(Module->property("Tag").toInt(), 4);
+    EXPECT_NE(ComponentTag(Module), 4);
     Info->EditOneRecord(4, nullptr, 0, 2, false, false);
     EXPECT_EQ(shownTags, QList<int>({4}));
     EXPECT_FALSE(Master->Active());
-    EXPECT_EQ(Module->property("Tag").toInt(), 4);
+    EXPECT_EQ(ComponentTag(Module), 4);
 
     // Without the add right nothing is added and no form shows.
     EXPECT_EQ(Info->AddOneRecord(5, nullptr, false), -1);
@@ -857,6 +879,13 @@ TEST_F(ErpDataViewTest, RefreshNoticesKeepTheElevenNewestFirst)
     // A code not on the view's row after the refresh: no notice.
     props->RefreshCrtRecord(999, false);
     EXPECT_EQ(RecentAddedRecords.size(), 1);
+    // A view a host tagged past an int is above 0 and noted with its whole
+    // tag (its low 32 bits are 0).
+    SetComponentTag(view.get(), qint64(1) << 32);
+    props->RefreshCrtRecord(2, false);
+    ASSERT_EQ(RecentAddedRecords.size(), 2);
+    EXPECT_TRUE(RecentAddedRecords[0].endsWith(separator + S("2/4294967296") + separator))
+        << RecentAddedRecords[0].toStdString();
     Master->SetNetState(dsNetInactive);
 }
 

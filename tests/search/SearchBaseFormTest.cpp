@@ -8,6 +8,8 @@
 #include "framework/search/TavrSearchForm.h"
 #include "framework/search/SearchStartup.h"
 #include "framework/search/SearchState.h"
+#include "platform/Component.h"
+#include "platform/RangeError.h"
 #include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include "data/DocTestSupport.h"
@@ -156,7 +158,7 @@ TEST_F(SearchBaseFormTest, ACustomFormTellsTheServerItsCodeOnActivation)
         TestDbAdmin(S(kind.sql));
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kind.what) + " " + std::to_string(c.tag));
-            Info->setProperty("Tag", c.tag);
+            SetComponentTag(Info, c.tag);
             ClearCalls();
             Errors.clear();
             Activate(form);
@@ -174,7 +176,7 @@ TEST_F(SearchBaseFormTest, ACustomFormTellsTheServerItsCodeOnActivation)
     TestDbAdmin(S("DROP ROUTINE demo.pkg_customform_setcodcustom(numeric);"
                   "CREATE PROCEDURE demo.pkg_customform_setcodcustom() LANGUAGE sql AS "
                   "$$ SELECT ravuviviv.zq_apel('fara cod') $$"));
-    Info->setProperty("Tag", 5);
+    SetComponentTag(Info, 5);
     ClearCalls();
     Errors.clear();
     Activate(form);
@@ -182,7 +184,7 @@ TEST_F(SearchBaseFormTest, ACustomFormTellsTheServerItsCodeOnActivation)
     EXPECT_EQ(Errors, QStringList({S("PKG_CUSTOMFORM.SetCodCustom takes no code")}));
     // A form that is no custom form sends nothing.
     Info->SetIsCustomForm(false);
-    Info->setProperty("Tag", 5);
+    SetComponentTag(Info, 5);
     ClearCalls();
     Activate(form);
     EXPECT_TRUE(Calls().isEmpty());
@@ -199,7 +201,7 @@ TEST_F(SearchBaseFormTest, TheCustomFormsCodeGoesOverTheModulesConnection)
     auto other = OpenDocConnection();
     other->ExecSQL(S("SET application_name = 'curent'"));
     Info->SetIsCustomForm(true);
-    Info->setProperty("Tag", 9);
+    SetComponentTag(Info, 9);
     TTavrSForm* form = ShowForm(1);
     ASSERT_NE(form, nullptr);
     CurrentSQLConnection = other.get();
@@ -421,7 +423,7 @@ TEST_F(SearchBaseFormTest, AFormInsideAnotherWindowFollowsTheFocus)
     TestDbAdmin(S("CREATE PROCEDURE demo.pkg_customform_setcodcustom(pcod numeric) LANGUAGE sql AS "
                   "$$ SELECT ravuviviv.zq_apel('SetCodCustom ' || pcod) $$"));
     Info->SetIsCustomForm(true);
-    Info->setProperty("Tag", 5);
+    SetComponentTag(Info, 5);
     QWidget host;
     host.resize(800, 500);
     std::unique_ptr<TDataSet> views[2] = {std::unique_ptr<TDataSet>(Info->GetView(1)),
@@ -506,6 +508,42 @@ TEST_F(SearchBaseFormTest, TheEditFormKnowsItsSearchFormViewAndModuleAndReadsThe
     ASSERT_TRUE(Props->SetToPos(QLatin1Char('\r'), 3));
     form->EditRecord(0);
     EXPECT_EQ(code, 3);
+    form->BCloseClick();
+}
+
+// An edit form keeps an int Tag: a view, or the view's props, that a host
+// tagged past an int is refused with the error box (the record's form is not
+// opened under another view's number, 6 here) and the list stays usable.
+TEST_F(SearchBaseFormTest, ATagPastAnIntIsRefusedNotCutOnTheEditForm)
+{
+    InitSearchUnit();
+    MLCtrl32()->Item(S("mlNuPotAfisaFormaDeEditare"))->SetText(S("Cannot show the edit form!"));
+    int shown = 0, tag = 0;
+    RegisterEditForm([&](TTavrDBEditForm* form) {
+        ++shown;
+        tag = form->Tag;
+    });
+    TTavrSForm* form = ShowForm(6);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Props->SetToPos(QLatin1Char('\r'), 2));
+    InteractiveMode = true;
+    QuietAnswers = false;
+    const qint64 wide = (qint64(1) << 32) + 6;
+    for (QObject* tagged : {static_cast<QObject*>(View_.get()), static_cast<QObject*>(Props)}) {
+        const qint64 before = ComponentTag(tagged);
+        SetComponentTag(tagged, wide);
+        ScriptedAnswers answers({S("BtnRenunt")});
+        EXPECT_THROW(form->EditRecord(0), ERangeError);
+        EXPECT_EQ(shown, 0);
+        ASSERT_FALSE(answers.Texts.isEmpty());
+        EXPECT_EQ(answers.Texts.last(), S("Cannot show the edit form!"));
+        EXPECT_FALSE(Master->Active());
+        SetComponentTag(tagged, before);
+    }
+    // With the tags back the record opens, under its view's number.
+    form->EditRecord(0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(tag, 6);
     form->BCloseClick();
 }
 

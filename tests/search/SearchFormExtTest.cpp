@@ -13,6 +13,7 @@
 #include "framework/search/TavrSearchFilterRow.h"
 #include "framework/data/TavrGridFilter.h"
 #include "framework/grid/GridStartup.h"
+#include "platform/Component.h"
 #include "support/ProgramFormats.h"
 #include "framework/search/SearchState.h"
 #include "support/StateGuard.h"
@@ -227,7 +228,7 @@ TEST_F(SearchFormExtTest, ADetailedViewGetsTheWorkingListAndAPlainOneThePickList
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Caption(), S("Documente"));
     EXPECT_EQ(form->Tag, 990);
-    EXPECT_EQ(form->Grid->property("Tag").toInt(), 101);
+    EXPECT_EQ(ComponentTag(form->Grid), 101);
     EXPECT_EQ(form->BaseGrid(), form->Grid);
 
     TTavrDBDataViewInfo plain(Module);

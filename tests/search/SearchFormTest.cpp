@@ -8,6 +8,7 @@
 #include "framework/search/TavrFindText.h"
 #include "framework/search/TavrSearchFilterRow.h"
 #include "framework/search/SearchState.h"
+#include "platform/Component.h"
 #include "support/StateGuard.h"
 #include "support/EnvVar.h"
 #include "support/TestSupport.h"
@@ -829,7 +830,7 @@ TEST_F(SearchFormTest, TheMenuConfiguresTheListAndImportsAStoredLayout)
     QStringList items;
     for (QAction* a : Form()->PopupMenu1->actions())
         if (!a->isSeparator())
-            items << a->objectName() + S("|") + a->text() + S("|") + a->property("Tag").toString();
+            items << a->objectName() + S("|") + a->text() + S("|") + QString::number(ComponentTag(a));
     EXPECT_EQ(
         items,
         QStringList({S("Adaug1|&Adaug|0"), S("Detalii1|&Detalii|0"), S("Cautare1|&Cautare|0"),
