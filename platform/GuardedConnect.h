@@ -1,7 +1,8 @@
 // Connecting a handler that may raise to a signal Qt emits from its own
-// event code (a button's clicked, a list's or tree's itemClicked and
-// itemDoubleClicked, an action's triggered: emitted inside mouse and key
-// handling).
+// event code (a button's clicked and toggled, a list's or tree's
+// itemClicked and itemDoubleClicked, an action's triggered, a combo's or
+// calendar's activated, a line edit's textEdited and returnPressed: emitted
+// inside mouse and key handling).
 #pragma once
 
 #include "platform/Application.h"

@@ -335,7 +335,7 @@ void TFrmAlphaKeys::MakeDatePad()
         DatePad->setSelectedDate(d);
         SkipCalendar = false;
     });
-    connect(DatePad, &QCalendarWidget::activated, this, [this] { EnterPressed(); });
+    ConnectGuarded(DatePad, &QCalendarWidget::activated, this, [this] { EnterPressed(); });
 }
 
 TFrmAlphaKeys::TPad TFrmAlphaKeys::Pad() const

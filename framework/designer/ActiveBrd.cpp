@@ -128,7 +128,7 @@ void TFrmActiveBrd::BuildModeRow(int Y)
     for (QToolButton* b : {BUnic, BMulti}) {
         b->setCheckable(true);
         modes->addButton(b);
-        QObject::connect(b, &QToolButton::toggled, this, [this](bool on) {
+        ConnectGuarded(b, &QToolButton::toggled, this, [this](bool on) {
             if (on)
                 ModeChanged();
         });
@@ -180,7 +180,7 @@ void TFrmActiveBrd::BuildPlaceRow(int Y)
         places->addButton(eAlign[size_t(i)], i);
     }
     eAlign[1]->setChecked(true);
-    QObject::connect(places, &QButtonGroup::idToggled, this, [this](int, bool on) {
+    ConnectGuarded(places, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on)
             ValueChanged(eAlign[0]);
     });
@@ -190,7 +190,7 @@ void TFrmActiveBrd::BuildShadowRow(int Y)
 {
     eUmbra = new QCheckBox(QStringLiteral("Umbra text"), this);
     eUmbra->setGeometry(RowX, Y, 120, 20);
-    QObject::connect(eUmbra, &QCheckBox::toggled, this, [this] { ValueChanged(eUmbra); });
+    ConnectGuarded(eUmbra, &QCheckBox::toggled, this, [this] { ValueChanged(eUmbra); });
     BFont = new QPushButton(QStringLiteral("Font"), this);
     BFont->setGeometry(RowX + RowWidth - 100, Y - 2, 100, 24);
     ConnectGuarded(BFont, &QPushButton::clicked, this, [this] {
@@ -226,7 +226,7 @@ void TFrmActiveBrd::BuildShapeRow(int Y)
     QObject::connect(eShape, &QComboBox::currentIndexChanged, this, [this] { ValueChanged(eShape); });
     eIs3D = new QCheckBox(QStringLiteral("3D"), this);
     eIs3D->setGeometry(220, Y + 2, 80, 20);
-    QObject::connect(eIs3D, &QCheckBox::toggled, this, [this] { ValueChanged(eIs3D); });
+    ConnectGuarded(eIs3D, &QCheckBox::toggled, this, [this] { ValueChanged(eIs3D); });
 }
 
 void TFrmActiveBrd::BuildColourRow(int Y)
@@ -320,7 +320,7 @@ QLineEdit* TFrmActiveBrd::NumberBox(QWidget* Parent, const char* Name, int X, in
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
     box->setGeometry(X, Y, 70, 22);
     QObject::connect(box, &QLineEdit::textChanged, this, [this, box] { ValueChanged(box); });
-    QObject::connect(box, &QLineEdit::returnPressed, this, [this, box] { ValueChanged(box); });
+    ConnectGuarded(box, &QLineEdit::returnPressed, this, [this, box] { ValueChanged(box); });
     QToolButton* down = Arrow(Parent, Vertical ? Qt::UpArrow : Qt::LeftArrow, X + 74, Y);
     QToolButton* up = Arrow(Parent, Vertical ? Qt::DownArrow : Qt::RightArrow, X + 98, Y);
     ConnectGuarded(down, &QToolButton::clicked, this, [this, box] { StepBox(box, false); });

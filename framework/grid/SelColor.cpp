@@ -346,8 +346,8 @@ void TESelColor::BuildForm()
     });
     ConnectGuarded(BClose, &QPushButton::clicked, this, [this] { done(mrClose); });
     ConnectGuarded(BEdit, &QPushButton::clicked, this, [this] { ApplyFormColor(PickColorDialog(FFormColor)); });
-    connect(Hex, &QLineEdit::textEdited, this, [this](const QString& t) { HexEdited(t); });
-    connect(eCuloare, &QLineEdit::editingFinished, this, [this] { DecimalEdited(); });
+    ConnectGuarded(Hex, &QLineEdit::textEdited, this, [this](const QString& t) { HexEdited(t); });
+    ConnectGuarded(eCuloare, &QLineEdit::editingFinished, this, [this] { DecimalEdited(); });
 
     setFixedSize(PButoane->width(), top + PButoane->height());
     TitleBar->setGeometry(0, 0, width(), TitleHeight);

@@ -246,7 +246,7 @@ void TFrmColorariGrid::BuildForm()
     connect(CBOp, &QComboBox::currentIndexChanged, this, change);
     connect(EV1, &QLineEdit::textChanged, this, change);
     connect(EV2, &QLineEdit::textChanged, this, change);
-    connect(RGCelula, &QRadioButton::toggled, this, change);
+    ConnectGuarded(RGCelula, &QRadioButton::toggled, this, change);
     ConnectGuarded(CTextAuto, &QCheckBox::clicked, this, change);
     ConnectGuarded(CBold, &QCheckBox::clicked, this, change);
     resize(820, 470 + (TitleBar() ? TitleBar()->height() : 0));

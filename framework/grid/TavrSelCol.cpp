@@ -227,8 +227,8 @@ void TFrmSelCol::BuildForm()
     radios(QStringLiteral("Aliniere text in celula"),
            {QStringLiteral("Implicit"), QStringLiteral("Stanga"), QStringLiteral("Centru"), QStringLiteral("Dreapta")},
            RGTextAlign, 6);
-    connect(RGTitluAlign, &QButtonGroup::idClicked, this, [this] { RGTitluAlignChange(); });
-    connect(RGTextAlign, &QButtonGroup::idClicked, this, [this] { RGTextAlignChange(); });
+    ConnectGuarded(RGTitluAlign, &QButtonGroup::idClicked, this, [this] { RGTitluAlignChange(); });
+    ConnectGuarded(RGTextAlign, &QButtonGroup::idClicked, this, [this] { RGTextAlignChange(); });
     BResetAlign = new TTavrGlassButton(PData);
     BResetAlign->SetCaption(QStringLiteral("Reset#aliniere"));
     // Captions of two lines ("#") need the height of two.

@@ -238,7 +238,7 @@ void TTavrSForm::BuildFilterArea()
     PScanare->hide();
     CScanare = NewCheck(PScanare, "CScanare", QStringLiteral("cod de bare"));
     CScanare->move(4, 4);
-    connect(CScanare, &QCheckBox::toggled, this, [this] { CScanareClick(); });
+    ConnectGuarded(CScanare, &QCheckBox::toggled, this, [this] { CScanareClick(); });
     LAll = new TTavrActiveLabel(PSpeedBtn);
     LAll->setObjectName(QStringLiteral("LAll"));
     // It says the list's state (the filter, the count, the caption): built
@@ -289,7 +289,7 @@ void TTavrSForm::BuildInfoArea()
          {DetaliatStoc, DetaliatRezervari, DetaliuPrevizionat, AlteSubunitati, CDoarGestiune, CDoarContul}) {
         c->move(x, 4);
         x += c->sizeHint().width() + 8;
-        connect(c, &QCheckBox::toggled, this, [this] {
+        ConnectGuarded(c, &QCheckBox::toggled, this, [this] {
             DoOnInfo(DetaliatStoc->isChecked(), DetaliatRezervari->isChecked(), DetaliuPrevizionat->isChecked(),
                      AlteSubunitati->isChecked());
         });

@@ -457,7 +457,7 @@ void TFrmViewCols::MakeSQLEditors()
     FAutocompleteWasOff = AutocompleteOff;
     AutocompleteOff = true;
     ChkProposal->setChecked(!AutocompleteOff);
-    connect(ChkProposal, &QCheckBox::toggled, this, [this](bool checked) { ChkProposalChanging(checked); });
+    ConnectGuarded(ChkProposal, &QCheckBox::toggled, this, [this](bool checked) { ChkProposalChanging(checked); });
     ProposalE = NewProposal(this, SqlCompletionWords());
     ProposalS = NewProposal(this, JoinSQLWords());
     try {

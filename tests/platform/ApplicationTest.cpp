@@ -4,11 +4,21 @@
 #include "platform/PlatformState.h"
 #include "support/StateGuard.h"
 
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // An exception thrown by an event handler stops at notify() and reaches the
 // installed handler; the silent abort never does.
@@ -91,4 +101,144 @@ TEST(Application, AGuardedHandlerTakesTheSignalsFirstArgumentsAndItsErrorIsSaidO
                            QStringLiteral("after")};
     EXPECT_EQ(calls, once + once);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("dublu clic"), QStringLiteral("dublu clic")}));
+}
+
+namespace {
+
+void Key(QWidget* Target, int Which, const QString& Text = {})
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(type, Which, Qt::NoModifier, Text);
+        QApplication::sendEvent(Target, &e);
+    }
+}
+
+void Click(QWidget* Target)
+{
+    const QPointF at = QRectF(Target->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, Target->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Target, &e);
+    }
+}
+
+// One kind of signal Qt emits from inside a control's own mouse or key
+// handling: Wire connects the handler guarded and a counter after it, Act is
+// the person's click or key, and State says how the control stands after.
+struct TGuardedSignalCase {
+    const char* Name;
+    std::function<void(QWidget& Host, const std::function<void()>& Raise, const std::function<void()>& After,
+                       std::function<void()>& Act, std::function<QString()>& State)>
+        Wire;
+    QStringList States; // after the first and after the second act
+};
+
+} // namespace
+
+// A person's click or key whose handler raises: the error is said once, the
+// control's own handling finishes (the slot connected after the handler still
+// runs, the control takes the click or key) and the next one runs the handler
+// again. A handler connected straight to the signal instead skips the slots
+// after it and the control's own clean-up.
+TEST(Application, AClickOrKeyWhoseHandlerRaisesIsSaidOnceAndTheControlGoesOn)
+{
+    const TGuardedSignalCase cases[] = {
+        {"check box toggled",
+         [](QWidget& host, const auto& raise, const auto& after, auto& act, auto& state) {
+             auto* box = new QCheckBox(QStringLiteral("Scanare"), &host);
+             box->resize(120, 24);
+             ConnectGuarded(box, &QCheckBox::toggled, &host, [raise] { raise(); });
+             QObject::connect(box, &QCheckBox::toggled, &host, after);
+             act = [box] { Click(box); };
+             state = [box] { return box->isChecked() ? QStringLiteral("bifat") : QStringLiteral("nebifat"); };
+         },
+         {QStringLiteral("bifat"), QStringLiteral("nebifat")}},
+        {"button group idClicked",
+         [](QWidget& host, const auto& raise, const auto& after, auto& act, auto& state) {
+             auto* group = new QButtonGroup(&host);
+             auto* left = new QRadioButton(QStringLiteral("Stanga"), &host);
+             auto* right = new QRadioButton(QStringLiteral("Dreapta"), &host);
+             for (QRadioButton* b : {left, right})
+                 b->resize(120, 24);
+             group->addButton(left, 0);
+             group->addButton(right, 1);
+             ConnectGuarded(group, &QButtonGroup::idClicked, &host, [raise] { raise(); });
+             QObject::connect(group, &QButtonGroup::idClicked, &host, after);
+             act = [left, right] { Click(left->isChecked() ? right : left); };
+             state = [group] { return QString::number(group->checkedId()); };
+         },
+         {QStringLiteral("0"), QStringLiteral("1")}},
+        {"combo box activated",
+         [](QWidget& host, const auto& raise, const auto& after, auto& act, auto& state) {
+             auto* combo = new QComboBox(&host);
+             combo->addItems({QStringLiteral("Unu"), QStringLiteral("Doi"), QStringLiteral("Trei")});
+             ConnectGuarded(combo, &QComboBox::activated, &host, [raise] { raise(); });
+             QObject::connect(combo, &QComboBox::activated, &host, after);
+             act = [combo] { Key(combo, Qt::Key_Down); };
+             state = [combo] { return combo->currentText(); };
+         },
+         {QStringLiteral("Doi"), QStringLiteral("Trei")}},
+        {"calendar activated",
+         [](QWidget& host, const auto& raise, const auto& after, auto& act, auto& state) {
+             auto* calendar = new QCalendarWidget(&host);
+             calendar->setSelectedDate(QDate(2026, 12, 15));
+             ConnectGuarded(calendar, &QCalendarWidget::activated, &host, [raise] { raise(); });
+             QObject::connect(calendar, &QCalendarWidget::activated, &host, after);
+             QTableView* days = calendar->findChild<QTableView*>();
+             act = [days] {
+                 Key(days, Qt::Key_Right);
+                 Key(days, Qt::Key_Return);
+             };
+             state = [calendar] { return calendar->selectedDate().toString(Qt::ISODate); };
+         },
+         {QStringLiteral("2026-12-16"), QStringLiteral("2026-12-17")}},
+        {"line edit textEdited",
+         [](QWidget& host, const auto& raise, const auto& after, auto& act, auto& state) {
+             auto* edit = new QLineEdit(&host);
+             ConnectGuarded(edit, &QLineEdit::textEdited, &host, [raise] { raise(); });
+             QObject::connect(edit, &QLineEdit::textEdited, &host, after);
+             act = [edit] { Key(edit, Qt::Key_A, QStringLiteral("a")); };
+             state = [edit] { return edit->text(); };
+         },
+         {QStringLiteral("a"), QStringLiteral("aa")}},
+        {"line edit returnPressed",
+         [](QWidget& host, const auto& raise, const auto& after, auto& act, auto& state) {
+             auto* edit = new QLineEdit(QStringLiteral("cauta"), &host);
+             ConnectGuarded(edit, &QLineEdit::returnPressed, &host, [raise] { raise(); });
+             QObject::connect(edit, &QLineEdit::returnPressed, &host, after);
+             act = [edit] { Key(edit, Qt::Key_Return); };
+             state = [edit] { return edit->text(); };
+         },
+         {QStringLiteral("cauta"), QStringLiteral("cauta")}},
+    };
+    for (const TGuardedSignalCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStateGuard state{PlatformState};
+        QStringList said;
+        TApplication::SetOnException([&](const std::exception& e) { said << QString::fromUtf8(e.what()); });
+        QWidget host;
+        host.resize(400, 300);
+        int raised = 0, after = 0;
+        std::function<void()> act;
+        std::function<QString()> stands;
+        c.Wire(
+            host,
+            [&] {
+                ++raised;
+                throw Exception(QStringLiteral("Refuzat"));
+            },
+            [&] { ++after; }, act, stands);
+        host.show();
+        QStringList states;
+        for (int round = 1; round <= 2; ++round) {
+            act();
+            EXPECT_EQ(raised, round);
+            EXPECT_EQ(after, round);
+            EXPECT_EQ(said.size(), round);
+            states << stands();
+        }
+        EXPECT_EQ(said.value(0), QStringLiteral("Refuzat"));
+        EXPECT_EQ(states, c.States);
+    }
 }
