@@ -649,7 +649,8 @@ void TTavrSForm::SelectAll()
     const int n = marked > 0 ? marked : view->RecordCount();
     TmlCatalogue* texts = MLCtrl32();
     if (TavrMessageDlg(texts->Text(QStringLiteral("mlAlegiAutomatToateInregistrarile")),
-                       QStringLiteral("Inregistrari: ") + QString::number(n), mtWarning, 0, mbYesNo, mbYes, 0) != mrYes)
+                       FormatText(texts->Text(QStringLiteral("mlInregistrariS")), {QString::number(n)}), mtWarning, 0,
+                       mbYesNo, mbYes, 0) != mrYes)
         return;
     if (n > 100 &&
         TavrMessageDlg(FormatText(texts->Text(QStringLiteral("mlSuntSInregistrariSigurAiNevoieDeToate")),
