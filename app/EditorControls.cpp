@@ -15,6 +15,7 @@
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrGraphic.h"
 #include "framework/look/TavrPaintedPanel.h"
+#include "platform/GuardedConnect.h"
 
 #include <QEvent>
 #include <QFont>
@@ -88,7 +89,7 @@ QWidget* NewEdit(QWidget* Parent, const QString& Name, int Width, const TControl
     auto* edit = Named(new TTavrActiveEdit(Parent), Name);
     edit->resize(Width, 23);
     if (OnChange)
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, OnChange] { OnChange(edit); });
+        ConnectGuarded(edit, &QLineEdit::textChanged, edit, [edit, OnChange] { OnChange(edit); });
     return edit;
 }
 
@@ -114,7 +115,7 @@ QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& I
     combo->setCurrentIndex(-1);
     combo->resize(Width, 23);
     if (OnChange)
-        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo, OnChange] { OnChange(combo); });
+        ConnectGuarded(combo, &QComboBox::currentIndexChanged, combo, [combo, OnChange] { OnChange(combo); });
     return combo;
 }
 

@@ -22,7 +22,7 @@ TTavrActiveCombo::TTavrActiveCombo(QWidget* Owner, TComboBoxStyle Style) : QComb
     ConnectGuarded(this, qOverload<int>(&QComboBox::activated), this, [this] { Click(); });
     // An item taken into the edit part shows its start, as a list box shows
     // it, not its end.
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    ConnectGuarded(this, &QComboBox::currentIndexChanged, this, [this] {
         if (QLineEdit* edit = lineEdit())
             edit->setCursorPosition(0);
     });

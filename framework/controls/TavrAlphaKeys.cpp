@@ -328,7 +328,7 @@ void TFrmAlphaKeys::MakeDatePad()
         XD->setDate(d);
         SkipCalendar = false;
     });
-    connect(XD, &QDateEdit::dateChanged, this, [this](QDate d) {
+    ConnectGuarded(XD, &QDateEdit::dateChanged, this, [this](QDate d) {
         if (SkipCalendar)
             return;
         SkipCalendar = true;

@@ -27,7 +27,7 @@ TTavrDBActiveCombo::TTavrDBActiveCombo(QWidget* Owner) : TTavrActiveCombo(Owner)
         if (!Parent.isValid())
             ItemsInserted(First, Last);
     });
-    connect(this, &QComboBox::editTextChanged, this, [this] {
+    ConnectGuarded(this, &QComboBox::editTextChanged, this, [this] {
         if (!FShowing && Style() != csDropDownList && FDataLink.CanStartEdit()) {
             FDataLink.Modified();
             RecordChange();

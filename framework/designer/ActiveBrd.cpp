@@ -157,7 +157,7 @@ void TFrmActiveBrd::BuildCommandRow(int Y)
     Label(this, QStringLiteral("Comanda"), RowX, Y);
     eComanda = new QLineEdit(this);
     eComanda->setGeometry(FieldX, Y, EndX - 2 - FieldX, 22);
-    QObject::connect(eComanda, &QLineEdit::textChanged, this, [this] { ValueChanged(eComanda); });
+    ConnectGuarded(eComanda, &QLineEdit::textChanged, this, [this] { ValueChanged(eComanda); });
     TavrButton13 = Arrow(this, Qt::DownArrow, EndX, Y);
     ConnectGuarded(TavrButton13, &QToolButton::clicked, this, [this] {
         QString name = eComanda->text();
@@ -214,7 +214,7 @@ void TFrmActiveBrd::BuildTextRow(int Y)
     Ptext->setGeometry(RowX, Y, RowWidth, 64);
     eText = new QPlainTextEdit(Ptext);
     eText->setGeometry(4, 4, RowWidth - 8, 56);
-    QObject::connect(eText, &QPlainTextEdit::textChanged, this, [this] { ValueChanged(eText); });
+    ConnectGuarded(eText, &QPlainTextEdit::textChanged, this, [this] { ValueChanged(eText); });
 }
 
 void TFrmActiveBrd::BuildShapeRow(int Y)
@@ -223,7 +223,7 @@ void TFrmActiveBrd::BuildShapeRow(int Y)
     for (const char* name : ShapeNames)
         eShape->addItem(QString::fromLatin1(name));
     eShape->setGeometry(RowX, Y, 200, 24);
-    QObject::connect(eShape, &QComboBox::currentIndexChanged, this, [this] { ValueChanged(eShape); });
+    ConnectGuarded(eShape, &QComboBox::currentIndexChanged, this, [this] { ValueChanged(eShape); });
     eIs3D = new QCheckBox(QStringLiteral("3D"), this);
     eIs3D->setGeometry(220, Y + 2, 80, 20);
     ConnectGuarded(eIs3D, &QCheckBox::toggled, this, [this] { ValueChanged(eIs3D); });
@@ -319,7 +319,7 @@ QLineEdit* TFrmActiveBrd::NumberBox(QWidget* Parent, const char* Name, int X, in
     box->setObjectName(QLatin1String(Name));
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
     box->setGeometry(X, Y, 70, 22);
-    QObject::connect(box, &QLineEdit::textChanged, this, [this, box] { ValueChanged(box); });
+    ConnectGuarded(box, &QLineEdit::textChanged, this, [this, box] { ValueChanged(box); });
     ConnectGuarded(box, &QLineEdit::returnPressed, this, [this, box] { ValueChanged(box); });
     QToolButton* down = Arrow(Parent, Vertical ? Qt::UpArrow : Qt::LeftArrow, X + 74, Y);
     QToolButton* up = Arrow(Parent, Vertical ? Qt::DownArrow : Qt::RightArrow, X + 98, Y);

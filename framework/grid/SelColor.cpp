@@ -299,8 +299,8 @@ void TESelColor::BuildForm()
     item(QStringLiteral("Reset paleta"), [this] { ResetPaleta(); });
     item(QStringLiteral("Undo reset"), [this] { UndoReset(); });
     GCulori->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(GCulori, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { Menu->popup(GCulori->mapToGlobal(at)); });
+    ConnectGuarded(GCulori, &QWidget::customContextMenuRequested, this,
+                   [this](const QPoint& at) { Menu->popup(GCulori->mapToGlobal(at)); });
 
     PButoane = new QWidget(this);
     PButoane->setObjectName(QStringLiteral("PButoane"));

@@ -172,7 +172,7 @@ void TFrmSelCol::BuildForm()
         auto* list = new TSelColList(this, panel);
         list->setObjectName(QString::fromLatin1(names[i]));
         ConnectGuarded(list, &QListWidget::itemClicked, this, [this, list] { BazaClick(list); });
-        connect(list, &QListWidget::currentRowChanged, this, [this, list] {
+        ConnectGuarded(list, &QListWidget::currentRowChanged, this, [this, list] {
             if (list->hasFocus())
                 BazaClick(list);
         });

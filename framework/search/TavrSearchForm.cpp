@@ -340,8 +340,8 @@ void TTavrSForm::BuildGridArea()
     MenuItems.SelectAllLine->setObjectName(QStringLiteral("N2"));
     MenuItems.SelectAll = AddMenuItem("Selecteazatoate1", QStringLiteral("Selecteaza toate"), [this] { SelectAll(); });
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(Grid->mapToGlobal(pos)); });
+    ConnectGuarded(Grid, &QWidget::customContextMenuRequested, this,
+                   [this](const QPoint& pos) { PopupMenu1->popup(Grid->mapToGlobal(pos)); });
 }
 
 void TTavrSForm::ConnectButtons()

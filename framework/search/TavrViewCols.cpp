@@ -366,7 +366,7 @@ void TFrmViewCols::BuildControls()
     ConnectGuarded(BtnOK, &QAbstractButton::clicked, this, [this] { BtnOKClick(); });
     ConnectGuarded(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
     ConnectGuarded(bImport, &QAbstractButton::clicked, this, [this] { bImportClick(); });
-    connect(cboFile, &QComboBox::currentIndexChanged, this, [this] { cboFileChange(); });
+    ConnectGuarded(cboFile, &QComboBox::currentIndexChanged, this, [this] { cboFileChange(); });
 
     Pall = NewFlatPanel(this, "Pall", alClient, 0);
     PS2 = NewFlatPanel(Pall, "PS2", alLeft, 300);

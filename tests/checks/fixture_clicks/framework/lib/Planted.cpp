@@ -39,4 +39,13 @@ void TPlanted::Build()
     connect(Edit, &QLineEdit::returnPressed, this, &TPlanted::Run);
     connect(Edit, &QLineEdit::editingFinished, this, [this] { Edited(); });
     ConnectGuarded(Check, &QCheckBox::toggled, this, [this](bool on) { Edit(on); });
+    connect(List, &QListWidget::currentRowChanged, this, [this] { Pick(); });
+    connect(Spin, &QSpinBox::valueChanged, this, &TPlanted::Margin);
+    connect(Memo, SIGNAL(textChanged()), this, SLOT(Edited()));
+    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { Menu(at); });
+    connect(Menu, &QMenu::aboutToShow, this, [this] { Plan(); });
+    connect(Timer, &QTimer::timeout, this, [this] { Tick(); });
+    connect(Timer, SIGNAL(timeout()), this, SLOT(Tick()));
+    ConnectGuarded(Timer, &QTimer::timeout, this, [this] { Tick(); });
+    connect(Dialog, &QDialog::finished, &Loop, &QEventLoop::quit);
 }
