@@ -16,6 +16,7 @@
 #include "framework/look/TavrGraphic.h"
 #include "framework/look/TavrPaintedPanel.h"
 #include "platform/Component.h"
+#include "platform/GuardedConnect.h"
 
 #include <QEvent>
 #include <QFont>
@@ -89,7 +90,7 @@ QWidget* NewEdit(QWidget* Parent, const QString& Name, int Width, const TControl
     auto* edit = Named(new TTavrActiveEdit(Parent), Name);
     edit->resize(Width, 23);
     if (OnChange)
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, OnChange] { OnChange(edit); });
+        ConnectGuarded(edit, &QLineEdit::textChanged, edit, [edit, OnChange] { OnChange(edit); });
     return edit;
 }
 
@@ -115,7 +116,7 @@ QWidget* NewComboList(QWidget* Parent, const QString& Name, const QStringList& I
     combo->setCurrentIndex(-1);
     combo->resize(Width, 23);
     if (OnChange)
-        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo, OnChange] { OnChange(combo); });
+        ConnectGuarded(combo, &QComboBox::currentIndexChanged, combo, [combo, OnChange] { OnChange(combo); });
     return combo;
 }
 

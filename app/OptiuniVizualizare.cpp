@@ -30,8 +30,8 @@ QSize ScreenSize()
 
 void OptionsWarning(const char* item)
 {
-    TavrMessageDlg(MLCtrl32()->Text(QLatin1String(item)), QStringLiteral("ZQOption.ini"), mtWarning, 0,
-                   TMsgDlgButtons{mbOK}, mbOK, 0);
+    TavrMessageDlg(MLCtrl32()->Text(QLatin1String(item)), MLCtrl32()->Text(QStringLiteral("mlZQOptionIniTitlu")),
+                   mtWarning, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Connecting a handler that may raise to a signal Qt emits from its own
-// event code (a button's clicked, a list's or tree's itemClicked and
-// itemDoubleClicked, an action's triggered: emitted inside mouse and key
-// handling).
+// event code (a button's clicked and toggled, a list's or tree's
+// itemClicked and itemDoubleClicked, an action's triggered, a combo's or
+// calendar's activated, a line edit's textEdited and returnPressed, the
+// current item, text or value a pick or a key changes: emitted inside mouse
+// and key handling; a timer's timeout: emitted inside its timer event).
 #pragma once
 
 #include "platform/Application.h"

@@ -9,6 +9,7 @@
 #include "framework/look/TavrSpeedButton.h"
 #include "platform/ControlColors.h"
 #include "platform/FormatSettings.h"
+#include "platform/GuardedConnect.h"
 
 #include <QKeyEvent>
 
@@ -90,7 +91,7 @@ TFrmSmartComp::TFrmSmartComp(QWidget* AOwner) : QWidget(AOwner)
     SetControlAlign(SComp, alClient);
     SComp->installEventFilter(this);
 
-    connect(SComp, &QLineEdit::textChanged, this, [this] { SCSCompChange(); });
+    ConnectGuarded(SComp, &QLineEdit::textChanged, this, [this] { SCSCompChange(); });
     BClear->OnClick = [this](QObject*) { SCBClearClick(); };
     BBack->OnClick = [this](QObject*) { SCBBackClick(); };
     BEgal->OnClick = [this](QObject*) { SCSmartResultClick(); };

@@ -19,6 +19,7 @@
 #include "framework/look/TavrTheme.h"
 #include "platform/ControlColors.h"
 #include "platform/Fonts.h"
+#include "platform/GuardedConnect.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
@@ -156,7 +157,7 @@ TTavrAccelPanelFrm::TTavrAccelPanelFrm(QWidget* AOwner) : TTavrTitleForm(AOwner)
 
     MsgTimer = new QTimer(this);
     MsgTimer->setInterval(30);
-    connect(MsgTimer, &QTimer::timeout, this, [this] { MsgTimerTick(); });
+    ConnectGuarded(MsgTimer, &QTimer::timeout, this, [this] { MsgTimerTick(); });
     OnKeyDown = [this](QKeyEvent* Event, int& Key) {
         if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
             Fenta->setFocus();

@@ -7,6 +7,7 @@
 #include "framework/look/TavrCornerHook.h"
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
@@ -18,10 +19,10 @@ TTavrActiveCombo::TTavrActiveCombo(QWidget* Owner, TComboBoxStyle Style) : QComb
 {
     SetStyle(Style);
     InstallModernCorners(this, -1, false, mcAll, true);
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this] { Click(); });
+    ConnectGuarded(this, qOverload<int>(&QComboBox::activated), this, [this] { Click(); });
     // An item taken into the edit part shows its start, as a list box shows
     // it, not its end.
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    ConnectGuarded(this, &QComboBox::currentIndexChanged, this, [this] {
         if (QLineEdit* edit = lineEdit())
             edit->setCursorPosition(0);
     });

@@ -6,6 +6,7 @@
 #include "framework/translation/TavrLanguage.h"
 #include "platform/ControlColors.h"
 #include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -19,7 +20,7 @@
 TTavrActiveLabel::TTavrActiveLabel(QWidget* Owner) : QLabel(Owner), FBlinkingTimer(new QTimer(this))
 {
     FBlinkingTimer->setInterval(400);
-    connect(FBlinkingTimer, &QTimer::timeout, this, &TTavrActiveLabel::BlinkTick);
+    ConnectGuarded(FBlinkingTimer, &QTimer::timeout, this, [this] { BlinkTick(); });
     FBlinkingColor = ControlColor(this);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/look/TavrCornerHook.h"
 #include "framework/look/TavrTheme.h"
 #include "platform/ControlColors.h"
+#include "platform/GuardedConnect.h"
 
 #include <QMouseEvent>
 
@@ -15,7 +16,7 @@ TTavrActiveMemo::TTavrActiveMemo(QWidget* Owner) : QPlainTextEdit(Owner)
     setFrameShape(QFrame::NoFrame);
     InstallModernCorners(this, -1, false, mcAll, true);
     ThemeDarkWindow(this);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { UpdateMemoScrollBar(this); });
+    ConnectGuarded(this, &QPlainTextEdit::textChanged, this, [this] { UpdateMemoScrollBar(this); });
 }
 
 void TTavrActiveMemo::SetCaption(const QString& Value)

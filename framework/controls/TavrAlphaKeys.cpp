@@ -329,14 +329,14 @@ void TFrmAlphaKeys::MakeDatePad()
         XD->setDate(d);
         SkipCalendar = false;
     });
-    connect(XD, &QDateEdit::dateChanged, this, [this](QDate d) {
+    ConnectGuarded(XD, &QDateEdit::dateChanged, this, [this](QDate d) {
         if (SkipCalendar)
             return;
         SkipCalendar = true;
         DatePad->setSelectedDate(d);
         SkipCalendar = false;
     });
-    connect(DatePad, &QCalendarWidget::activated, this, [this] { EnterPressed(); });
+    ConnectGuarded(DatePad, &QCalendarWidget::activated, this, [this] { EnterPressed(); });
 }
 
 TFrmAlphaKeys::TPad TFrmAlphaKeys::Pad() const

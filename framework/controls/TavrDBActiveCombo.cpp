@@ -6,6 +6,7 @@
 #include "framework/data/TavrDBUtils.h"
 #include "platform/Theming.h"
 #include "platform/dataset/Field.h"
+#include "platform/GuardedConnect.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -21,12 +22,12 @@ TTavrDBActiveCombo::TTavrDBActiveCombo(QWidget* Owner) : TTavrActiveCombo(Owner)
         SetStyle(csDropDownList);
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DoDataChange(); };
     FDataLink.OnUpdateData = [this](TFieldDataLink*) { UpdateData(); };
-    connect(this, &QComboBox::activated, this, [this] { UserChanged(); });
+    ConnectGuarded(this, &QComboBox::activated, this, [this] { UserChanged(); });
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& Parent, int First, int Last) {
         if (!Parent.isValid())
             ItemsInserted(First, Last);
     });
-    connect(this, &QComboBox::editTextChanged, this, [this] {
+    ConnectGuarded(this, &QComboBox::editTextChanged, this, [this] {
         if (!FShowing && Style() != csDropDownList && FDataLink.CanStartEdit()) {
             FDataLink.Modified();
             RecordChange();

@@ -16,6 +16,7 @@
 #include "platform/Trace.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/GuardedConnect.h"
 
 #include <QKeyEvent>
 
@@ -42,7 +43,7 @@ TTavrDBActiveEdit::TTavrDBActiveEdit(QWidget* Owner) : TTavrActiveEdit(Owner), T
     Design.Prefix = QStringLiteral("ZQE_DBEdit");
     FDataLink.OnDataChange = [this](TFieldDataLink*) { DataChange(); };
     FDataLink.OnUpdateData = [this](TFieldDataLink*) { Commit(); };
-    connect(this, &QLineEdit::textEdited, this, [this] { FDataLink.Modified(); });
+    ConnectGuarded(this, &QLineEdit::textEdited, this, [this] { FDataLink.Modified(); });
 }
 
 void TTavrDBActiveEdit::SetReadOnly(bool Value)

@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
+#include "platform/GuardedConnect.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 
@@ -31,7 +32,7 @@ TTavrDBActiveMemo::TTavrDBActiveMemo(QWidget* Owner) : TTavrActiveMemo(Owner), T
             Abort();
         }
     };
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    ConnectGuarded(this, &QPlainTextEdit::textChanged, this, [this] {
         if (FShowing || toPlainText() == FText)
             return;
         FText = toPlainText();

@@ -3,6 +3,7 @@
 #include "framework/controls/TavrActiveLabel.h"
 #include "framework/controls/TavrWizLine.h"
 #include "framework/look/TavrCornerHook.h"
+#include "platform/GuardedConnect.h"
 
 #include <QCursor>
 #include <QFocusEvent>
@@ -14,7 +15,7 @@ TTavrActiveListBox::TTavrActiveListBox(QWidget* Owner) : QListWidget(Owner), FDr
 {
     setFrameShape(QFrame::NoFrame);
     FDragTimer->setInterval(50);
-    connect(FDragTimer, &QTimer::timeout, this, [this] { DragPoll(viewport()->mapFromGlobal(QCursor::pos())); });
+    ConnectGuarded(FDragTimer, &QTimer::timeout, this, [this] { DragPoll(viewport()->mapFromGlobal(QCursor::pos())); });
     InstallModernCorners(this, -1, false, mcAll, true);
 }
 

@@ -12,6 +12,7 @@
 #include "framework/look/TavrGraphic.h"
 #include "framework/look/TavrImageSource.h"
 #include "platform/ControlColors.h"
+#include "platform/GuardedConnect.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,7 +30,7 @@ TTavrTreeView::TTavrTreeView(QWidget* Owner) : QTreeWidget(Owner)
     setRootIsDecorated(false);
     InstallModernCorners(this, -1, false, mcAll, true);
     // The in-place button does not follow a scroll or an expanding node.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideImplaceButton(); });
+    ConnectGuarded(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideImplaceButton(); });
     connect(this, &QTreeWidget::itemExpanded, this, [this] { HideImplaceButton(); });
 }
 

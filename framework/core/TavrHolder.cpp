@@ -462,13 +462,13 @@ void TMsgHolder::Build()
     ConnectGuarded(BComponents, &QPushButton::clicked, this, [this] { ListComponents(); });
     ConnectGuarded(BFind, &QPushButton::clicked, this, [this] { Find(); });
     ConnectGuarded(BFindNext, &QPushButton::clicked, this, [this] { FindNext(); });
-    connect(Search, &QLineEdit::returnPressed, this, &TMsgHolder::Find);
+    ConnectGuarded(Search, &QLineEdit::returnPressed, this, [this] { Find(); });
     ConnectGuarded(BHide, &QPushButton::clicked, this, [this] { ToggleMainMemo(); });
     ConnectGuarded(BClear, &QPushButton::clicked, this, [this] { ClearMemos(); });
     ConnectGuarded(oBtCancel, &QPushButton::clicked, this, [this] { close(); });
-    connect(BTrace, &QCheckBox::toggled, this, [](bool on) { HolderTrace = on; });
-    connect(NoMsg, &QCheckBox::toggled, this, [](bool on) { HolderNoMsg = on; });
-    connect(SQL, &QCheckBox::toggled, this, [](bool on) { HolderSQL = on; });
+    ConnectGuarded(BTrace, &QCheckBox::toggled, this, [](bool on) { HolderTrace = on; });
+    ConnectGuarded(NoMsg, &QCheckBox::toggled, this, [](bool on) { HolderNoMsg = on; });
+    ConnectGuarded(SQL, &QCheckBox::toggled, this, [](bool on) { HolderSQL = on; });
     for (QWidget* w : {PStart, Panel1, PDate})
         w->installEventFilter(this);
     for (QPlainTextEdit* m : {MsgMemo, PMemo, KMemo})

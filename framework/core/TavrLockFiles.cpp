@@ -61,7 +61,8 @@ bool AcquireFileLock(const QString& FileName)
         const int answer =
             TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlSFigureazaBlocatDeSFortzezActualizarea")),
                                       {FileName, holder}),
-                           QStringLiteral("Lock ") + FileName, mtWarning, 2, mbYesNoCancel, mbCancel, 0);
+                           FormatText(MLCtrl32()->Text(QStringLiteral("mlLockS")), {FileName}), mtWarning, 2,
+                           mbYesNoCancel, mbCancel, 0);
         if (answer == mrYes)
             QFile::remove(lock);
         else if (answer != mrNo)

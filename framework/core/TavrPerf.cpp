@@ -3,6 +3,7 @@
 #include "framework/core/CoreState.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
+#include "platform/GuardedConnect.h"
 #include "platform/MemIniFile.h"
 #include "platform/StrUtils.h"
 #include "platform/TextEncoding.h"
@@ -140,7 +141,7 @@ TPerfPoller::TPerfPoller(QObject* parent)
     : QObject(parent)
 {
     FTimer.setInterval(150);
-    connect(&FTimer, &QTimer::timeout, this, [this] {
+    ConnectGuarded(&FTimer, &QTimer::timeout, this, [this] {
         const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
         Poll(ctrl, FF11Down, FF12Down);
     });

@@ -4,6 +4,8 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TavrProperties.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -128,7 +130,7 @@ void SetDamagedFileAside(const QString& path, const QString& reason)
 // A store file that could not be opened is left as it is.
 QString UnreadableText(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Fisierul de setari %1 nu poate fi deschis (%2).").arg(path, reason);
+    return FormatText(MLCtrl32()->Text(QStringLiteral("mlFisierulDeSetariSNuPoateFiDeschisS")), {path, reason});
 }
 
 QString StorePath(const QString& fileName) { return CurrentFolderFile(fileName); }
@@ -173,7 +175,7 @@ void TTavrXMLControlWriter::Flush()
 {
     // Rows of a file that could not be read would be lost by writing over it.
     if (!FUnreadable.isEmpty())
-        throw Exception(FUnreadable + QStringLiteral(" Setarile nu au fost salvate."));
+        throw Exception(FUnreadable + MLCtrl32()->Text(QStringLiteral("mlSetarileNuAuFostSalvate")));
     if (!FOutput)
         FOutput = NewEmptyStore();
     FOutput->SaveToFile(StorePath(FFileName));
@@ -236,8 +238,8 @@ void TTavrXMLControlReader::SetFileName(const QString& FileName)
     case TStoreLoad::Unreadable: {
         const QString text = UnreadableText(path, reason);
         TraceMsg(QStringLiteral("Persistent: "), text);
-        TavrMessageDlg(text + QStringLiteral("#Setarile salvate nu se incarca acum; fisierul ramane neatins."),
-                       QString(), mtWarning, 2, {mbOK}, mbOK, -1);
+        TavrMessageDlg(text + MLCtrl32()->Text(QStringLiteral("mlSetarileSalvateNuSeIncarcaAcum")), QString(),
+                       mtWarning, 2, {mbOK}, mbOK, -1);
         break;
     }
     case TStoreLoad::Damaged: SetDamagedFileAside(path, reason); break;

@@ -1,6 +1,7 @@
 #include "framework/core/TimerClock.h"
 
 #include "framework/core/CoreState.h"
+#include "platform/GuardedConnect.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -16,7 +17,7 @@ public:
         auto* timer = new QTimer;
         timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(IntervalMs);
-        QObject::connect(timer, &QTimer::timeout, [tick = std::move(Tick)] { tick(); });
+        ConnectGuarded(timer, &QTimer::timeout, timer, [tick = std::move(Tick)] { tick(); });
         FTimers[id].reset(timer);
         timer->start();
         return id;

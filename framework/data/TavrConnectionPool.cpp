@@ -1,5 +1,7 @@
 #include "framework/data/TavrConnectionPool.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrSqlText.h"
 #include "platform/Exceptions.h"
 
@@ -28,7 +30,7 @@ TConnectionInstance* TConnectionList::GetaFreeConnection(bool isMultiDocument)
         return c;
     }
     if (!CurrentSQLConnection)
-        throw Exception(QStringLiteral("Nu exista o conexiune curenta de copiat."));
+        throw Exception(MLCtrl32()->Text(QStringLiteral("mlNuExistaOConexiuneCurentaDeCopiat")));
 
     TConnectionInstance* c = FConnectionList.emplace_back(std::make_unique<TConnectionInstance>()).get();
     c->CloneProperties(*CurrentSQLConnection);

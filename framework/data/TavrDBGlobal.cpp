@@ -4,6 +4,7 @@
 #include "framework/core/TavrLockFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrDBDataViewIntf.h"
 #include "framework/data/TavrDBSQLTable.h"
@@ -180,7 +181,7 @@ qint64 PersonCode(const QVariant& value)
     bool ok = false;
     const qint64 code = value.toString().trimmed().toLongLong(&ok);
     if (!ok && !value.isNull() && !value.toString().trimmed().isEmpty())
-        throw Exception(QStringLiteral("Cod persoana invalid: ") + value.toString());
+        throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlCodPersoanaInvalidS")), {value.toString()}));
     return code;
 }
 } // namespace
@@ -231,7 +232,7 @@ void WritePassModifLog(const QString& tableName, qint64 codMaster)
         if (rows.isEmpty())
             return;
         if (!CurrentSQLConnection)
-            throw Exception(QStringLiteral("Nu exista conexiune curenta"));
+            throw Exception(MLCtrl32()->Text(QStringLiteral("mlNuExistaConexiuneCurenta")));
         if (IsPostgreSQL) {
             // Values travel as parameters: no text of a row can end the statement.
             TTavrSQLConnection* conn = CurrentSQLConnection;

@@ -6,6 +6,8 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrIniFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrDBDataViewIntf.h"
 #include "framework/data/TavrDBTables.h"
 #include "platform/AtomicFile.h"
@@ -108,9 +110,9 @@ void CompareValues(TTavrDBTable* dataSet, bool masterMode, TIgnoreList& ignore)
                               (now.isEmpty() && (before == QLatin1String("0") || before == QLatin1String("?")));
             if (same)
                 continue;
-            const int answer = TavrMessageDlg(entry + QStringLiteral("#: [") + before + QStringLiteral("] <> [") + now +
-                                                  QStringLiteral("]...##IGNORE field?#"),
-                                              QString(), mtConfirmation, 0, mbYesNoCancel, mbYes, 0);
+            const int answer =
+                TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlSSSIgnoreField")), {entry, before, now}),
+                               QString(), mtConfirmation, 0, mbYesNoCancel, mbYes, 0);
             if (answer == mrYes)
                 ignore.Add(entry);
             else

@@ -7,6 +7,8 @@
 #include "framework/core/ProcTimeContor.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrDBErrorText.h"
 #include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrDBSQLProperty.h"
@@ -28,10 +30,8 @@ const QString LockedByOther = QStringLiteral("Inregistrarea este editata de un a
 TDBParam& ProcParam(TTavrDBStoredProc& proc, int i)
 {
     if (i >= proc.Params().Count())
-        throw Exception(QStringLiteral("Procedura %1 are %2 parametri; tabela ii transmite %3.")
-                            .arg(proc.ProcName())
-                            .arg(proc.Params().Count())
-                            .arg(i + 1));
+        throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlProceduraSAreSParametriTabelaIiTransmiteS")),
+                                   {proc.ProcName(), QString::number(proc.Params().Count()), QString::number(i + 1)}));
     return proc.Params()[i];
 }
 
@@ -133,7 +133,8 @@ void TTavrDBTable::RunClearing(const QString& what, const std::function<void()>&
         throw;
     } catch (const std::exception& e) {
         // What to do about a failure a person can act on goes with it.
-        throw Exception(QStringLiteral("Tabela de lucru %1 nu a putut fi golita.#%2").arg(what, DBErrorText(e, QStringLiteral("#"))));
+        throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlTabelaDeLucruSNuAPututFiGolitaS")),
+                                   {what, DBErrorText(e, QStringLiteral("#"))}));
     }
 }
 

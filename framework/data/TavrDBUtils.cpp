@@ -1,6 +1,8 @@
 #include "framework/data/TavrDBUtils.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrDBSearchTable.h"
 #include "framework/data/TavrSQLConnection.h"
@@ -433,6 +435,6 @@ void PrepareFieldText(const TField* field, QString& text)
     }
     if (allDigits > field->Precision() || integerDigits > field->Precision() - field->Size()) {
         text.clear();
-        throw Exception(QStringLiteral("Valoarea depaseste precizia coloanei"));
+        throw Exception(MLCtrl32()->Text(QStringLiteral("mlValoareaDepasestePreciziaColoanei")));
     }
 }

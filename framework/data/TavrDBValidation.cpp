@@ -71,8 +71,8 @@ QList<TRule> RulesOf(int docType, int kind = -1, int subKind = -1)
     if (!table->Active())
         table->Open();
     if (table->Fields().Count() < 7)
-        throw Exception(QStringLiteral("Tabela regulilor de validare are %1 campuri; trebuie sa aiba cel putin 7.")
-                            .arg(table->Fields().Count()));
+        throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlTabelaRegulilorDeValidareAreSCampuri")),
+                                   {QString::number(table->Fields().Count())}));
     // A cursor of our own: the provider's table keeps its position.
     TMemTable cursor;
     cursor.CloneCursor(table, true);

@@ -2,6 +2,7 @@
 
 #include "framework/core/TavrServerWait.h"
 #include "framework/core/TimerClock.h"
+#include "platform/GuardedConnect.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,9 +67,9 @@ private:
     {
         if (!FRead || FRead->socket() != Socket) {
             FRead = std::make_unique<QSocketNotifier>(Socket, QSocketNotifier::Read);
-            QObject::connect(FRead.get(), &QSocketNotifier::activated, FRead.get(), [this] { FWait->Finish(); });
+            ConnectGuarded(FRead.get(), &QSocketNotifier::activated, FRead.get(), [this] { FWait->Finish(); });
             FWrite = std::make_unique<QSocketNotifier>(Socket, QSocketNotifier::Write);
-            QObject::connect(FWrite.get(), &QSocketNotifier::activated, FWrite.get(), [this] { FWait->Finish(); });
+            ConnectGuarded(FWrite.get(), &QSocketNotifier::activated, FWrite.get(), [this] { FWait->Finish(); });
         }
         FWrite->setEnabled(Write);
     }

@@ -64,7 +64,7 @@ void TMultiFormsObj::NewItem(TMultiFormsItem* aItem)
             return;
         }
     }
-    throw Exception(QStringLiteral("Maxim ") + QString::number(Cate) + QStringLiteral(" documente!"));
+    throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlMaximSDocumente")), {QString::number(Cate)}));
 }
 
 void TMultiFormsObj::EngageCurrent(TMultiFormsItem* aItem)

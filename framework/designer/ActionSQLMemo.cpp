@@ -1,6 +1,7 @@
 #include "framework/designer/ActionSQLMemo.h"
 
 #include "framework/search/TavrSQLTokens.h"
+#include "platform/GuardedConnect.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -88,7 +89,7 @@ TActionSQLMemo::TActionSQLMemo(QWidget* Owner) : TTavrDBActiveMemo(Owner), FGutt
         FFoldsRead = false;
         ApplyFolds();
     });
-    QObject::connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { RevealCaret(); });
+    ConnectGuarded(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { RevealCaret(); });
     // A text shown from the record is the text the marks count from; one
     // written to it makes its marks the written ones.
     FLoadRevision = FStoreRevision = document()->revision();

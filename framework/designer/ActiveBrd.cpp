@@ -129,7 +129,7 @@ void TFrmActiveBrd::BuildModeRow(int Y)
     for (QToolButton* b : {BUnic, BMulti}) {
         b->setCheckable(true);
         modes->addButton(b);
-        QObject::connect(b, &QToolButton::toggled, this, [this](bool on) {
+        ConnectGuarded(b, &QToolButton::toggled, this, [this](bool on) {
             if (on)
                 ModeChanged();
         });
@@ -158,7 +158,7 @@ void TFrmActiveBrd::BuildCommandRow(int Y)
     Label(this, QStringLiteral("Comanda"), RowX, Y);
     eComanda = new QLineEdit(this);
     eComanda->setGeometry(FieldX, Y, EndX - 2 - FieldX, 22);
-    QObject::connect(eComanda, &QLineEdit::textChanged, this, [this] { ValueChanged(eComanda); });
+    ConnectGuarded(eComanda, &QLineEdit::textChanged, this, [this] { ValueChanged(eComanda); });
     TavrButton13 = Arrow(this, Qt::DownArrow, EndX, Y);
     ConnectGuarded(TavrButton13, &QToolButton::clicked, this, [this] {
         QString name = eComanda->text();
@@ -181,7 +181,7 @@ void TFrmActiveBrd::BuildPlaceRow(int Y)
         places->addButton(eAlign[size_t(i)], i);
     }
     eAlign[1]->setChecked(true);
-    QObject::connect(places, &QButtonGroup::idToggled, this, [this](int, bool on) {
+    ConnectGuarded(places, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on)
             ValueChanged(eAlign[0]);
     });
@@ -191,7 +191,7 @@ void TFrmActiveBrd::BuildShadowRow(int Y)
 {
     eUmbra = new QCheckBox(QStringLiteral("Umbra text"), this);
     eUmbra->setGeometry(RowX, Y, 120, 20);
-    QObject::connect(eUmbra, &QCheckBox::toggled, this, [this] { ValueChanged(eUmbra); });
+    ConnectGuarded(eUmbra, &QCheckBox::toggled, this, [this] { ValueChanged(eUmbra); });
     BFont = new QPushButton(QStringLiteral("Font"), this);
     BFont->setGeometry(RowX + RowWidth - 100, Y - 2, 100, 24);
     ConnectGuarded(BFont, &QPushButton::clicked, this, [this] {
@@ -215,7 +215,7 @@ void TFrmActiveBrd::BuildTextRow(int Y)
     Ptext->setGeometry(RowX, Y, RowWidth, 64);
     eText = new QPlainTextEdit(Ptext);
     eText->setGeometry(4, 4, RowWidth - 8, 56);
-    QObject::connect(eText, &QPlainTextEdit::textChanged, this, [this] { ValueChanged(eText); });
+    ConnectGuarded(eText, &QPlainTextEdit::textChanged, this, [this] { ValueChanged(eText); });
 }
 
 void TFrmActiveBrd::BuildShapeRow(int Y)
@@ -224,10 +224,10 @@ void TFrmActiveBrd::BuildShapeRow(int Y)
     for (const char* name : ShapeNames)
         eShape->addItem(QString::fromLatin1(name));
     eShape->setGeometry(RowX, Y, 200, 24);
-    QObject::connect(eShape, &QComboBox::currentIndexChanged, this, [this] { ValueChanged(eShape); });
+    ConnectGuarded(eShape, &QComboBox::currentIndexChanged, this, [this] { ValueChanged(eShape); });
     eIs3D = new QCheckBox(QStringLiteral("3D"), this);
     eIs3D->setGeometry(220, Y + 2, 80, 20);
-    QObject::connect(eIs3D, &QCheckBox::toggled, this, [this] { ValueChanged(eIs3D); });
+    ConnectGuarded(eIs3D, &QCheckBox::toggled, this, [this] { ValueChanged(eIs3D); });
 }
 
 void TFrmActiveBrd::BuildColourRow(int Y)
@@ -320,8 +320,8 @@ QLineEdit* TFrmActiveBrd::NumberBox(QWidget* Parent, const char* Name, int X, in
     box->setObjectName(QLatin1String(Name));
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
     box->setGeometry(X, Y, 70, 22);
-    QObject::connect(box, &QLineEdit::textChanged, this, [this, box] { ValueChanged(box); });
-    QObject::connect(box, &QLineEdit::returnPressed, this, [this, box] { ValueChanged(box); });
+    ConnectGuarded(box, &QLineEdit::textChanged, this, [this, box] { ValueChanged(box); });
+    ConnectGuarded(box, &QLineEdit::returnPressed, this, [this, box] { ValueChanged(box); });
     QToolButton* down = Arrow(Parent, Vertical ? Qt::UpArrow : Qt::LeftArrow, X + 74, Y);
     QToolButton* up = Arrow(Parent, Vertical ? Qt::DownArrow : Qt::RightArrow, X + 98, Y);
     ConnectGuarded(down, &QToolButton::clicked, this, [this, box] { StepBox(box, false); });

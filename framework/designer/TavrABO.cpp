@@ -53,7 +53,7 @@ TABO_Obj::TABO_Obj(QWidget* aOwner, QMenu* aDesignMenu, bool WithLoad, bool aABO
     ShowDesignItems(false);
     TTavrMainWnd* host = MainWndOf(aOwner);
     ActionByTag = host && host->Kind() == mListe;
-    QObject::connect(Popup.get(), &QMenu::aboutToShow, this, [this] { PopupActionPlanPopup(); });
+    ConnectGuarded(Popup.get(), &QMenu::aboutToShow, this, [this] { PopupActionPlanPopup(); });
     SetCfgName(ReadIniString(QStringLiteral("ZQE_ACTION"), aOwner ? aOwner->objectName() : QString(),
                              QStringLiteral("?"), QStringLiteral("Design.ini")));
     if (WithLoad)

@@ -1,5 +1,7 @@
 #include "framework/forms/ChartExportForm.h"
 
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/forms/ChartPreviewForm.h"
 #include "framework/look/Panel.h"
 #include "ondemand/charts/ChartViews.h"
@@ -228,5 +230,5 @@ void TTeeExportForm::SendClick()
     if (!SaveTo(file))
         throw Exception(ErrMessage);
     if (!SendMail || !SendMail(file))
-        throw Exception(QStringLiteral("Nu pot porni programul de e-mail (xdg-email)"));
+        throw Exception(MLCtrl32()->Text(QStringLiteral("mlNuPotPorniProgramulDeEmail")));
 }

@@ -83,12 +83,12 @@ TChartPreview::TChartPreview(QWidget* Parent) : QWidget(Parent), FPrinter(std::m
     connect(TeePreviewPanel1, &QPrintPreviewWidget::paintRequested, this, &TChartPreview::PaintPages);
     ConnectGuarded(BPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
     ConnectGuarded(BSetup, &QPushButton::clicked, this, [this] { SetupClick(); });
-    connect(CBPrinters, &QComboBox::currentIndexChanged, this, &TChartPreview::PrinterChosen);
-    connect(Orientation, &QComboBox::currentIndexChanged, this, [this](int i) {
+    ConnectGuarded(CBPrinters, &QComboBox::currentIndexChanged, this, [this](int Index) { PrinterChosen(Index); });
+    ConnectGuarded(Orientation, &QComboBox::currentIndexChanged, this, [this](int i) {
         FPrinter->setPageOrientation(i == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
         TeePreviewPanel1->updatePreview();
     });
-    connect(Margins, &QSpinBox::valueChanged, this, [this](int mm) {
+    ConnectGuarded(Margins, &QSpinBox::valueChanged, this, [this](int mm) {
         FPrinter->setPageMargins(QMarginsF(mm, mm, mm, mm), QPageLayout::Millimeter);
         TeePreviewPanel1->updatePreview();
     });

@@ -334,9 +334,8 @@ bool TFrmPoza::BPickClick()
         }
     }
     if (!any) {
-        ShowFormsMessage(QStringLiteral("Sistemul de ferestre nu permite captura ecranului.#"
-                                        "Deschideti o imagine cu < Open image >."),
-                         QString(), true);
+        ShowFormsMessage(MLCtrl32()->Text(QStringLiteral("mlSistemulDeFerestreNuPermiteCapturaEcranului")), QString(),
+                         true);
         return false;
     }
     Clear();

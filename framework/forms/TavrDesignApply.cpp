@@ -1,6 +1,8 @@
 #include "framework/forms/TavrDesignApply.h"
 
 #include "framework/core/ControlRoles.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBEditForm.h"
@@ -19,7 +21,6 @@
 #include <QSet>
 
 namespace {
-const QString kCaption = QStringLiteral("Interface design");
 
 bool IsContainerTip(int tip) { return tip == dtPaintedPanel || tip == dtTabCtrl32 || tip == dtTabSheet; }
 
@@ -69,14 +70,15 @@ QSet<QString> ComponentNames(TTavrDBEditForm& form)
 void NameAdded(QWidget* c, const QString& name, QSet<QString>& names)
 {
     if (names.contains(name.toUpper()))
-        throw Exception(QStringLiteral("Exista deja o componenta cu numele %1.").arg(name));
+        throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlExistaDejaOComponentaCuNumeleS")), {name}));
     c->setObjectName(name);
     names.insert(name.toUpper());
 }
 
-void Report(const char* what, const QString& name)
+void Report(const char* item, const QString& name)
 {
-    ShowFormsMessage(QLatin1String(what) + QStringLiteral("#[") + name + QLatin1Char(']'), kCaption, true);
+    ShowFormsMessage(FormatText(MLCtrl32()->Text(QLatin1String(item)), {name}),
+                     MLCtrl32()->Text(QStringLiteral("mlInterfaceDesign")), true);
 }
 
 // Step 3: only visible controls that a design may change, minus the bar and
@@ -161,7 +163,7 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
         const QString parentName = design.Fields()[dcParentName]->AsString();
         QWidget* parent = Find(parents, parentName, live);
         if (!parent) {
-            Report("Parent not found!", parentName);
+            Report("mlParentNotFoundS", parentName);
             continue;
         }
         if (design.Fields()[dcCustom]->AsInteger() == 1) {
@@ -177,7 +179,7 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
                 c = nullptr;
             }
             if (!c) {
-                Report("Control not found!", name);
+                Report("mlControlNotFoundS", name);
                 continue;
             }
             live.insert(ControlId(c), c);
@@ -242,7 +244,7 @@ void ApplyFormDesign(TTavrDBEditForm& Form)
         }
         if (!c) {
             if (custom == 1)
-                Report("Control not found!", name);
+                Report("mlControlNotFoundS", name);
             continue;
         }
         try {

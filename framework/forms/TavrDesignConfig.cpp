@@ -3,6 +3,7 @@
 // choice dialog, then they are stored in the database or deleted.
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrIniFiles.h"
+#include "framework/core/TexteCtrl32.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrDBEditForm.h"
@@ -78,6 +79,6 @@ void TTavrDBEditForm::SwitchHideMode()
 
 void TTavrDBEditForm::MesajReload()
 {
-    ShowFormsMessage(QStringLiteral("``##Reincarca macheta pentru a vedea modificarile!##"),
-                     QStringLiteral("Interface design"), false);
+    ShowFormsMessage(MLCtrl32()->Text(QStringLiteral("mlReincarcaMachetaPentruAVedeaModificarile")),
+                     MLCtrl32()->Text(QStringLiteral("mlInterfaceDesign")), false);
 }

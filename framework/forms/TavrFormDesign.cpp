@@ -2,6 +2,8 @@
 
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/forms/TavrClassNames.h"
 #include "framework/forms/TavrDBEditForm.h"
@@ -352,8 +354,8 @@ bool SaveDesignPair(const QString& CompanyFile, TMemTable* Company, const QStrin
                 rows.append(QVariantList{name, QVariant()} + row);
     };
     if (QFileInfo(CompanyFile).absolutePath() != folder)
-        throw Exception(
-            QStringLiteral("Fisierele de design %1 si %2 nu sunt in acelasi folder.").arg(CompanyFile, GeneralFile));
+        throw Exception(FormatText(MLCtrl32()->Text(QStringLiteral("mlFisiereleDeDesignSSiSNuSuntInAcelasiFolder")),
+                                   {CompanyFile, GeneralFile}));
     add(CompanyFile, Company);
     add(GeneralFile, &General);
     if (!WriteDesignBytes(PendingFile(GeneralFile), FileBytes(PendingColumns(), rows)))

@@ -3,6 +3,7 @@
 #include "framework/look/Panel.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/Fonts.h"
+#include "platform/GuardedConnect.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -58,7 +59,7 @@ TToolTipFrm::TToolTipFrm(QWidget* AOwner) : TTavrTitleForm(AOwner)
     TClose->setObjectName(QStringLiteral("TClose"));
     TClose->setInterval(2000);
     TClose->setSingleShot(false);
-    connect(TClose, &QTimer::timeout, this, &TToolTipFrm::TCloseTimer);
+    ConnectGuarded(TClose, &QTimer::timeout, this, [this] { TCloseTimer(); });
     OnShow = [this] { TavrTitleFormShow(); };
 
     TavrTitleFormCreate();

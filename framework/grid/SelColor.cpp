@@ -300,8 +300,8 @@ void TESelColor::BuildForm()
     item(QStringLiteral("Reset paleta"), [this] { ResetPaleta(); });
     item(QStringLiteral("Undo reset"), [this] { UndoReset(); });
     GCulori->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(GCulori, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { Menu->popup(GCulori->mapToGlobal(at)); });
+    ConnectGuarded(GCulori, &QWidget::customContextMenuRequested, this,
+                   [this](const QPoint& at) { Menu->popup(GCulori->mapToGlobal(at)); });
 
     PButoane = new QWidget(this);
     PButoane->setObjectName(QStringLiteral("PButoane"));
@@ -347,8 +347,8 @@ void TESelColor::BuildForm()
     });
     ConnectGuarded(BClose, &QPushButton::clicked, this, [this] { done(mrClose); });
     ConnectGuarded(BEdit, &QPushButton::clicked, this, [this] { ApplyFormColor(PickColorDialog(FFormColor)); });
-    connect(Hex, &QLineEdit::textEdited, this, [this](const QString& t) { HexEdited(t); });
-    connect(eCuloare, &QLineEdit::editingFinished, this, [this] { DecimalEdited(); });
+    ConnectGuarded(Hex, &QLineEdit::textEdited, this, [this](const QString& t) { HexEdited(t); });
+    ConnectGuarded(eCuloare, &QLineEdit::editingFinished, this, [this] { DecimalEdited(); });
 
     setFixedSize(PButoane->width(), top + PButoane->height());
     TitleBar->setGeometry(0, 0, width(), TitleHeight);

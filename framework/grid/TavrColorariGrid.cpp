@@ -164,7 +164,7 @@ void TFrmColorariGrid::BuildForm()
     LBReguli->setObjectName(QStringLiteral("LBReguli"));
     LBReguli->setItemDelegate(new TRuleDelegate(FReguli, LBReguli));
     LBReguli->viewport()->installEventFilter(this);
-    connect(LBReguli, &QListWidget::currentRowChanged, this, [this] { LoadEditor(); });
+    ConnectGuarded(LBReguli, &QListWidget::currentRowChanged, this, [this] { LoadEditor(); });
     listaBox->addWidget(LBReguli, 1);
     auto* buttons = new QHBoxLayout;
     btAdaug = new TTavrGlassButton(lista, mkPlusAdd);
@@ -242,11 +242,11 @@ void TFrmColorariGrid::BuildForm()
     columns->addWidget(PEditor, 1);
 
     const auto change = [this] { EditorChange(); };
-    connect(CBCamp, &QComboBox::currentIndexChanged, this, change);
-    connect(CBOp, &QComboBox::currentIndexChanged, this, change);
-    connect(EV1, &QLineEdit::textChanged, this, change);
-    connect(EV2, &QLineEdit::textChanged, this, change);
-    connect(RGCelula, &QRadioButton::toggled, this, change);
+    ConnectGuarded(CBCamp, &QComboBox::currentIndexChanged, this, change);
+    ConnectGuarded(CBOp, &QComboBox::currentIndexChanged, this, change);
+    ConnectGuarded(EV1, &QLineEdit::textChanged, this, change);
+    ConnectGuarded(EV2, &QLineEdit::textChanged, this, change);
+    ConnectGuarded(RGCelula, &QRadioButton::toggled, this, change);
     ConnectGuarded(CTextAuto, &QCheckBox::clicked, this, change);
     ConnectGuarded(CBold, &QCheckBox::clicked, this, change);
     resize(820, 470 + (TitleBar() ? TitleBar()->height() : 0));

@@ -73,7 +73,7 @@ TTavrMemoEditFrm::TTavrMemoEditFrm(bool before, const QString& path, const QStri
     FaraBlend = FlagFileExists(QStringLiteral("AlphaBlend.dat"), false);
     FBlendTimer = new QTimer(this);
     FBlendTimer->setInterval(30);
-    connect(FBlendTimer, &QTimer::timeout, this, [this] { BlendTick(); });
+    ConnectGuarded(FBlendTimer, &QTimer::timeout, this, [this] { BlendTick(); });
     CD = new TMemTable(this);
     CD->setObjectName(QStringLiteral("CD"));
     DataSource1 = new TDataSource(this);

@@ -8,6 +8,7 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
 #include "platform/Component.h"
+#include "platform/GuardedConnect.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -101,7 +102,7 @@ TEditMiniFilterForm::TEditMiniFilterForm(int dataType, const QString& caption, Q
     nullRow->addWidget(RNull);
     nullRow->addWidget(RNotNull);
     main->addWidget(nulls);
-    connect(Pozitie, &QListWidget::currentRowChanged, this, [this] { PozitieChange(); });
+    ConnectGuarded(Pozitie, &QListWidget::currentRowChanged, this, [this] { PozitieChange(); });
     resize(352, 203 + (TitleBar() ? TitleBar()->height() : 0) + 40);
     if (Pozitie->count() > 0)
         Pozitie->setCurrentRow(0);

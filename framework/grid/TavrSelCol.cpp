@@ -172,7 +172,7 @@ void TFrmSelCol::BuildForm()
         auto* list = new TSelColList(this, panel);
         list->setObjectName(QString::fromLatin1(names[i]));
         ConnectGuarded(list, &QListWidget::itemClicked, this, [this, list] { BazaClick(list); });
-        connect(list, &QListWidget::currentRowChanged, this, [this, list] {
+        ConnectGuarded(list, &QListWidget::currentRowChanged, this, [this, list] {
             if (list->hasFocus())
                 BazaClick(list);
         });
@@ -227,8 +227,8 @@ void TFrmSelCol::BuildForm()
     radios(QStringLiteral("Aliniere text in celula"),
            {QStringLiteral("Implicit"), QStringLiteral("Stanga"), QStringLiteral("Centru"), QStringLiteral("Dreapta")},
            RGTextAlign, 6);
-    connect(RGTitluAlign, &QButtonGroup::idClicked, this, [this] { RGTitluAlignChange(); });
-    connect(RGTextAlign, &QButtonGroup::idClicked, this, [this] { RGTextAlignChange(); });
+    ConnectGuarded(RGTitluAlign, &QButtonGroup::idClicked, this, [this] { RGTitluAlignChange(); });
+    ConnectGuarded(RGTextAlign, &QButtonGroup::idClicked, this, [this] { RGTextAlignChange(); });
     BResetAlign = new TTavrGlassButton(PData);
     BResetAlign->SetCaption(QStringLiteral("Reset#aliniere"));
     // Captions of two lines ("#") need the height of two.

@@ -324,7 +324,7 @@ void TTavrNiceButton::SetForcedDown(bool Value)
         if (!FTimer) {
             FTimer = new QTimer(this);
             FTimer->setSingleShot(true);
-            connect(FTimer, &QTimer::timeout, this, &TTavrNiceButton::ForcedDownTick);
+            ConnectGuarded(FTimer, &QTimer::timeout, this, [this] { ForcedDownTick(); });
         }
         FTimer->start(20);
     } else if (!Value && FTimer) {

@@ -99,7 +99,7 @@ TFrmFindText::TFrmFindText(QWidget* AOwner) : TTavrTitleForm(AOwner)
     Combo->setMaxVisibleItems(10);
     Combo->setInsertPolicy(QComboBox::NoInsert);
     Combo->setGeometry(10, 10, 270, 26);
-    connect(Combo->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    ConnectGuarded(Combo->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
             const int pos = Combo->lineEdit()->cursorPosition();

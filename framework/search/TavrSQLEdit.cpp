@@ -7,6 +7,7 @@
 #include "framework/search/TavrSQLEditText.h"
 #include "framework/search/TavrSQLHighlighter.h"
 #include "framework/search/TavrSynCompletion.h"
+#include "platform/GuardedConnect.h"
 #include "platform/Trace.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbError.h"
@@ -52,7 +53,7 @@ TSQLEditor::TSQLEditor(QPlainTextEdit* aMemoS, TSynCompletionProposal* aSynCompl
     if (aMemoS) {
         FSQLField = aMemoS->property("DataField").toString();
         aMemoS->installEventFilter(this);
-        connect(aMemoS, &QPlainTextEdit::textChanged, this, &TSQLEditor::MemoSChange);
+        ConnectGuarded(aMemoS, &QPlainTextEdit::textChanged, this, [this] { MemoSChange(); });
         FHighlighter = new TSQLHighlighter(aMemoS);
     }
 }

@@ -159,6 +159,7 @@ void ShowSQLOnGrid(TTavrDBMasterTable* aMasterTbl, int aActionID)
     if (form->Info() && form->Info()->Active() && !form->Info()->IsEmpty())
         form->ShowModal();
     else
-        AutoCloseMessageDlg(MLCtrl32()->Text(QStringLiteral("mlNuSuntDateDeAfisat")), QStringLiteral("CustomSQL"),
-                            mtInformation, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+        AutoCloseMessageDlg(MLCtrl32()->Text(QStringLiteral("mlNuSuntDateDeAfisat")),
+                            MLCtrl32()->Text(QStringLiteral("mlCustomSQLTitlu")), mtInformation, 0,
+                            TMsgDlgButtons{mbOK}, mbOK, 0);
 }

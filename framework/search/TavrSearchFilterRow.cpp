@@ -4,6 +4,7 @@
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/grid/TavrFilterRowCondition.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/GuardedConnect.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -46,7 +47,7 @@ void TTavrSearchFilterRow::SyncToGrid()
             cell->setObjectName(QStringLiteral("GFilterCell%1").arg(i));
             cell->setFrame(false);
             cell->installEventFilter(this);
-            connect(cell, &QLineEdit::textEdited, this, [this] {
+            ConnectGuarded(cell, &QLineEdit::textEdited, this, [this] {
                 if (OnChange)
                     OnChange();
             });

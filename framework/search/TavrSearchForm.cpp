@@ -239,7 +239,7 @@ void TTavrSForm::BuildFilterArea()
     PScanare->hide();
     CScanare = NewCheck(PScanare, "CScanare", QStringLiteral("cod de bare"));
     CScanare->move(4, 4);
-    connect(CScanare, &QCheckBox::toggled, this, [this] { CScanareClick(); });
+    ConnectGuarded(CScanare, &QCheckBox::toggled, this, [this] { CScanareClick(); });
     LAll = new TTavrActiveLabel(PSpeedBtn);
     LAll->setObjectName(QStringLiteral("LAll"));
     // It says the list's state (the filter, the count, the caption): built
@@ -290,7 +290,7 @@ void TTavrSForm::BuildInfoArea()
          {DetaliatStoc, DetaliatRezervari, DetaliuPrevizionat, AlteSubunitati, CDoarGestiune, CDoarContul}) {
         c->move(x, 4);
         x += c->sizeHint().width() + 8;
-        connect(c, &QCheckBox::toggled, this, [this] {
+        ConnectGuarded(c, &QCheckBox::toggled, this, [this] {
             DoOnInfo(DetaliatStoc->isChecked(), DetaliatRezervari->isChecked(), DetaliuPrevizionat->isChecked(),
                      AlteSubunitati->isChecked());
         });
@@ -341,8 +341,8 @@ void TTavrSForm::BuildGridArea()
     MenuItems.SelectAllLine->setObjectName(QStringLiteral("N2"));
     MenuItems.SelectAll = AddMenuItem("Selecteazatoate1", QStringLiteral("Selecteaza toate"), [this] { SelectAll(); });
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(Grid->mapToGlobal(pos)); });
+    ConnectGuarded(Grid, &QWidget::customContextMenuRequested, this,
+                   [this](const QPoint& pos) { PopupMenu1->popup(Grid->mapToGlobal(pos)); });
 }
 
 void TTavrSForm::ConnectButtons()
@@ -650,7 +650,8 @@ void TTavrSForm::SelectAll()
     const int n = marked > 0 ? marked : view->RecordCount();
     TmlCatalogue* texts = MLCtrl32();
     if (TavrMessageDlg(texts->Text(QStringLiteral("mlAlegiAutomatToateInregistrarile")),
-                       QStringLiteral("Inregistrari: ") + QString::number(n), mtWarning, 0, mbYesNo, mbYes, 0) != mrYes)
+                       FormatText(texts->Text(QStringLiteral("mlInregistrariS")), {QString::number(n)}), mtWarning, 0,
+                       mbYesNo, mbYes, 0) != mrYes)
         return;
     if (n > 100 &&
         TavrMessageDlg(FormatText(texts->Text(QStringLiteral("mlSuntSInregistrariSigurAiNevoieDeToate")),

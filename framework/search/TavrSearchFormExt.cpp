@@ -200,7 +200,7 @@ void TTavrSFormExt::BuildExtControls()
     PTester->hide();
     btnColoaneSuplimentareView->setFixedWidth(44);
     PlaceOnStrip(Toolbar, btnColoaneSuplimentareView, alLeft);
-    BZerivOzoz = StripButton(Toolbar, "BZerivOzoz", mkDosare2, QStringLiteral("ZerivOzoz"),
+    BZerivOzoz = StripButton(Toolbar, "BZerivOzoz", mkDosare2, MLCtrl32()->Text(QStringLiteral("mlZerivOzozTitlu")),
                              QStringLiteral("Import din ZerivOzoz"), alLeft);
     BZerivOzoz->hide();
 
@@ -809,15 +809,16 @@ void TTavrSFormExt::BZerivOzozClick()
 {
     const TDocServicePage page = DocServiceFilesPage();
     if (!page.Error.isEmpty()) {
-        TavrMessageDlg(page.Error, QStringLiteral("ZerivOzoz"), mtInformation, 0, {mbOK}, mbOK, 0);
+        TavrMessageDlg(page.Error, MLCtrl32()->Text(QStringLiteral("mlZerivOzozTitlu")), mtInformation, 0, {mbOK}, mbOK,
+                       0);
         return;
     }
     if (!FormsState.MakeWebPane) {
         TavrMessageDlg(MLCtrl32()->Text(QStringLiteral("mlBrowserulIntegratNuEsteDisponibilInAcestProgram")),
-                       QStringLiteral("ZerivOzoz"), mtInformation, 0, {mbOK}, mbOK, 0);
+                       MLCtrl32()->Text(QStringLiteral("mlZerivOzozTitlu")), mtInformation, 0, {mbOK}, mbOK, 0);
         return;
     }
-    ShowModalBrowser(QStringLiteral("ZerivOzoz"), page.Url);
+    ShowModalBrowser(MLCtrl32()->Text(QStringLiteral("mlZerivOzozTitlu")), page.Url);
 }
 
 void TTavrSFormExt::Mark(bool Tested)

@@ -64,7 +64,7 @@ void TSynCompletionProposal::SetEditor(QPlainTextEdit* editor)
     FList->setTextElideMode(Qt::ElideRight);
     FList->hide();
     ConnectGuarded(FList.data(), &QListWidget::itemClicked, this, [this] { Accept(); });
-    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    ConnectGuarded(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (IsOpen())
             Filter();
     });

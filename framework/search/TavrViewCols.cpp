@@ -366,7 +366,7 @@ void TFrmViewCols::BuildControls()
     ConnectGuarded(BtnOK, &QAbstractButton::clicked, this, [this] { BtnOKClick(); });
     ConnectGuarded(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
     ConnectGuarded(bImport, &QAbstractButton::clicked, this, [this] { bImportClick(); });
-    connect(cboFile, &QComboBox::currentIndexChanged, this, [this] { cboFileChange(); });
+    ConnectGuarded(cboFile, &QComboBox::currentIndexChanged, this, [this] { cboFileChange(); });
 
     Pall = NewFlatPanel(this, "Pall", alClient, 0);
     PS2 = NewFlatPanel(Pall, "PS2", alLeft, 300);
@@ -457,7 +457,7 @@ void TFrmViewCols::MakeSQLEditors()
     FAutocompleteWasOff = AutocompleteOff;
     AutocompleteOff = true;
     ChkProposal->setChecked(!AutocompleteOff);
-    connect(ChkProposal, &QCheckBox::toggled, this, [this](bool checked) { ChkProposalChanging(checked); });
+    ConnectGuarded(ChkProposal, &QCheckBox::toggled, this, [this](bool checked) { ChkProposalChanging(checked); });
     ProposalE = NewProposal(this, SqlCompletionWords());
     ProposalS = NewProposal(this, JoinSQLWords());
     try {

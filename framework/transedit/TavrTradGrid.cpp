@@ -19,6 +19,7 @@
 #include "framework/translation/TavrLexicon.h"
 #include "framework/translation/TavrPersistenceTrad.h"
 #include "framework/translation/TranslatedTexts.h"
+#include "platform/GuardedConnect.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
@@ -50,7 +51,7 @@ TFrmTradGrid::TFrmTradGrid(QWidget* AOwner) : TTavrDBEditForm(AOwner)
     AddTransEditMemos<TTavrActiveMemo>(this, 130, *this);
     // The translated list follows the typing, so nothing typed is lost
     // whichever way the memo is left.
-    connect(MemoT, &QPlainTextEdit::textChanged, this, [this] {
+    ConnectGuarded(MemoT, &QPlainTextEdit::textChanged, this, [this] {
         if (!LastField.isEmpty() && FCDP && FCDP->FindField(LastField))
             SetCell(*FCDP, 2, LastField, MemoT->Text());
     });

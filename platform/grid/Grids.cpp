@@ -1,6 +1,7 @@
 #include "platform/grid/Grids.h"
 
 #include "platform/Application.h"
+#include "platform/GuardedConnect.h"
 #include "platform/grid/InplaceEdit.h"
 
 #include <QKeyEvent>
@@ -24,11 +25,11 @@ TCustomGrid::TCustomGrid(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    ConnectGuarded(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!FUpdatingScrollBars)
             MoveTopLeft(value, FTopLeft.Y);
     });
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+    ConnectGuarded(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
         if (!FUpdatingScrollBars)
             VerticalScrolled(action);
     });

@@ -15,7 +15,7 @@ TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : QLineEdit(grid->viewport()), FGr
     setObjectName(QStringLiteral("InplaceEdit"));
     setFrame(false);
     hide();
-    connect(this, &QLineEdit::textEdited, this, [this] { FGrid->EditChanged(); });
+    ConnectGuarded(this, &QLineEdit::textEdited, this, [this] { FGrid->EditChanged(); });
 }
 
 TInplaceEdit::~TInplaceEdit() = default;

@@ -10,6 +10,8 @@
 #include "EditorTranslationSupport.h"
 #include "app/EditorTexts.h"
 #include "app/MessageBox.h"
+#include "framework/core/TavrGlobals.h"
+#include "framework/core/TavrLockFiles.h"
 #include "framework/core/TavrMessage.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/transedit/TavrTranslateCtrl.h"
@@ -255,13 +257,7 @@ TEST_F(EditorCatalogue, TheNextRunShowsTheItemsRomanianSourceBesideItsTranslatio
     // row's source and translation kept, then Translation typed and OK.
     const auto editCatalogue = [&](const QString& Translation) {
         return QList<TModalScript::TStep>{
-            [](QWidget* modal) {
-                auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
-                ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
-                ASSERT_TRUE(editor->CD()->Locate(S("Name"), S("MlZevuRavoda")));
-                editor->GridEditButtonClick();
-                editor->BCancel->click();
-            },
+            OpenNested(S("MlZevuRavoda")),
             [&, Translation](QWidget* modal) {
                 auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
                 ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
@@ -350,4 +346,85 @@ TEST_F(EditorCatalogue, AMessagePartlyFromACatalogueOpensItsItem)
         EXPECT_EQ(row, S(c.Row));
         EXPECT_EQ(said.isEmpty(), c.Module != nullptr) << said.toStdString();
     }
+}
+
+// The framework's messages a person meets in normal work that were fixed
+// texts (a title, a refusal, a file that cannot be opened): in collect
+// mode the form texts editor's nested editor over "MLCtrl32" lists each
+// with its Romanian text. One translated there reads translated the first
+// time it shows in the next run in "EN", its data in its place.
+TEST_F(EditorCatalogue, TheFrameworksFormerFixedMessagesAreItemsATranslatorReaches)
+{
+    const QList<QPair<QString, QString>> items = {
+        {S("mlCustomSQLTitlu"), S("CustomSQL")},
+        {S("mlZerivOzozTitlu"), S("ZerivOzoz")},
+        {S("mlInregistrariS"), S("Inregistrari: %s")},
+        {S("mlSSSIgnoreField"), S("%s#: [%s] <> [%s]...##IGNORE field?#")},
+        {S("mlFisierulDeSetariSNuPoateFiDeschisS"), S("Fisierul de setari %s nu poate fi deschis (%s).")},
+        {S("mlSetarileSalvateNuSeIncarcaAcum"), S("#Setarile salvate nu se incarca acum; fisierul ramane neatins.")},
+        {S("mlLockS"), S("Lock %s")},
+        {S("mlSistemulDeFerestreNuPermiteCapturaEcranului"),
+         S("Sistemul de ferestre nu permite captura ecranului.#Deschideti o imagine cu < Open image >.")},
+        {S("mlReincarcaMachetaPentruAVedeaModificarile"), S("``##Reincarca macheta pentru a vedea modificarile!##")},
+        {S("mlZQOptionIniTitlu"), S("ZQOption.ini")},
+        {S("mlSetarileNuAuFostSalvate"), S(" Setarile nu au fost salvate.")},
+        {S("mlFisiereleDeDesignSSiSNuSuntInAcelasiFolder"),
+         S("Fisierele de design %s si %s nu sunt in acelasi folder.")},
+        {S("mlExistaDejaOComponentaCuNumeleS"), S("Exista deja o componenta cu numele %s.")},
+        {S("mlNuPotPorniProgramulDeEmail"), S("Nu pot porni programul de e-mail (xdg-email)")},
+        {S("mlNuExistaOConexiuneCurentaDeCopiat"), S("Nu exista o conexiune curenta de copiat.")},
+        {S("mlCodPersoanaInvalidS"), S("Cod persoana invalid: %s")},
+        {S("mlNuExistaConexiuneCurenta"), S("Nu exista conexiune curenta")},
+        {S("mlTabelaRegulilorDeValidareAreSCampuri"),
+         S("Tabela regulilor de validare are %s campuri; trebuie sa aiba cel putin 7.")},
+        {S("mlProceduraSAreSParametriTabelaIiTransmiteS"), S("Procedura %s are %s parametri; tabela ii transmite %s.")},
+        {S("mlTabelaDeLucruSNuAPututFiGolitaS"), S("Tabela de lucru %s nu a putut fi golita.#%s")},
+        {S("mlValoareaDepasestePreciziaColoanei"), S("Valoarea depaseste precizia coloanei")},
+        {S("mlParentNotFoundS"), S("Parent not found!#[%s]")},
+        {S("mlControlNotFoundS"), S("Control not found!#[%s]")},
+    };
+    QStringList listed;
+    {
+        auto form = Start("EN", true, false);
+        TModalScript script({OpenNested(S("MLCtrl32")), [&](QWidget* modal) {
+                                 auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+                                 ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+                                 TMemTable* cd = editor->CD();
+                                 for (const auto& [name, text] : items)
+                                     listed << (cd->Locate(S("Name"), name)
+                                                    ? name + S("|") + cd->FieldByName(S("Text"))->AsString()
+                                                    : name + S(" missing"));
+                                 SetRow(editor, S("mlLockS"), S("Locked: %s"));
+                                 editor->BOk->click();
+                             }});
+        RightClickStripOf(*form);
+        ASSERT_EQ(script.Ran, 2) << script.Classes.join(QLatin1Char(',')).toStdString();
+        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+    }
+    QStringList expected;
+    for (const auto& [name, text] : items)
+        expected << name + S("|") + text;
+    EXPECT_EQ(listed, expected);
+
+    // The next run as the program starts it in "EN": the catalogue made
+    // anew, then translated; the question over a file another user holds.
+    AppState.Texts.reset();
+    CurrentLanguage = S("EN");
+    CollectMode = false;
+    EXPECT_TRUE(TranslateMessageModules().isEmpty());
+    const QString shared = File(S("lista.txt"));
+    Folder.Write(S("lista.txt"), "lista\r\n");
+    Folder.Write(S("lista.txt$$$"), "ANA\r\n");
+    LockUserIdent = S("BOGDAN");
+    InteractiveMode = true;
+    QString title;
+    TModalScript script({[&](QWidget* modal) {
+        auto* message = qobject_cast<TMessageForm*>(modal);
+        ASSERT_NE(message, nullptr) << modal->metaObject()->className();
+        title = message->Titlu->text();
+        message->BtnRenunt->click();
+    }});
+    EXPECT_FALSE(AcquireFileLock(shared));
+    ASSERT_EQ(script.Ran, 1) << script.Classes.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(title, S("Locked: ") + shared);
 }

@@ -17,6 +17,7 @@
 #include "framework/translation/MessageModuleTranslation.h"
 #include "framework/translation/TranslatedTexts.h"
 #include "support/TestHttpServer.h"
+#include "support/TestSupport.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -245,6 +246,72 @@ TEST_F(EditorDataTexts, EachPickListsTitleIsTranslatedOnItsOwn)
         EXPECT_EQ(captions, QStringList({S("ZevuRavoda order status"), S("Statusul returului in ZevuRavoda"),
                                          S("ZevuRavoda order status")}));
     }
+    EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The translator's path over the ERP database: in collect mode the "..."
+// of "Cod subunitate" opens the list titled "Subunitatea ZQE"; a right click
+// on its title strip lists the search form's texts, its caption not among
+// them; the title is translated as the catalogue's item instead. The
+// warehouses' list keeps its own title, in this run and, with the return
+// statuses' list, after a restart.
+TEST_F(EditorDataTexts, TheSubUnitListsTitleTranslatedLeavesTheOtherListsTitles)
+{
+    ZQ_REQUIRE_TEST_DB();
+    const TestDbAddress db = TestDb();
+    Folder.Write(S("Erp.ini"),
+                 "[Configurari]\r\nDBTYPE=1\r\nDBNAME=" + (db.Host + QLatin1Char(':') + db.Port).toUtf8() +
+                     "\r\nPG_DBNAME=" + db.Database.toUtf8() + "\r\nNumeFirma=demo\r\nToken_ZevuRavoda=tok-1\r\n");
+    const auto start = [this](bool Collect) {
+        auto form = Start("EN", Collect, true, "Erp.ini");
+        form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
+        form->ZevuRavodaLists().Timeout = 5000;
+        return form;
+    };
+    QStringList captions;
+    const auto caption = [&captions](QWidget* modal) {
+        auto* search = qobject_cast<TTavrSForm*>(modal);
+        ASSERT_NE(search, nullptr) << modal->metaObject()->className();
+        captions << search->Caption();
+        search->BCloseClick();
+    };
+    {
+        auto form = start(true);
+        QStringList searchRows;
+        TModalScript script({[&](QWidget* modal) {
+                                 auto* search = qobject_cast<TTavrSForm*>(modal);
+                                 ASSERT_NE(search, nullptr) << modal->metaObject()->className();
+                                 captions << search->Caption();
+                                 RightClickStrip(search);
+                                 search->BCloseClick();
+                             },
+                             RowNames(searchRows), OpenNested(S("MlZevuRavoda")),
+                             TypeRows({{S("mlSubunitateaZQE"), S("Choose a ZQE sub-unit")}}), caption, caption});
+        ClickControl(C<QWidget>(*form, "BAlegeCodSubunitate"));
+        TranslateControl(form.get());
+        ClickControl(C<QWidget>(*form, "BAlegeCodSubunitate"));
+        ClickControl(C<QWidget>(*form, "BAlegeGestiune"));
+        ASSERT_EQ(script.Ran, 6) << script.Classes.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(searchRows.isEmpty());
+        EXPECT_FALSE(searchRows.contains(S("VLista")));
+        EXPECT_FALSE(QFile::exists(FormFile("EN", "DBZevuRavodaConfig")));
+        EXPECT_EQ(FormRows(FormFile("EN", "MlZevuRavoda")), QStringList{S("mlSubunitateaZQE|3|Choose a ZQE sub-unit")});
+        form->SetShowMessageBox([](const QString&, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) { return int(mrNo); });
+    }
+    EXPECT_EQ(captions, QStringList({S("Subunitatea ZQE"), S("Choose a ZQE sub-unit"), S("Gestiunea ZQE")}));
+    // The next run: the catalogue made again from its data file.
+    captions.clear();
+    AppState.Texts.reset();
+    TranslateMessageModule(MlZevuRavoda());
+    auto form = start(false);
+    TModalScript script({caption, caption, caption});
+    ClickControl(C<QWidget>(*form, "BAlegeCodSubunitate"));
+    ClickControl(C<QWidget>(*form, "BAlegeGestiune"));
+    Server.Enqueue({200, {}, Statuses});
+    ClickControl(C<QWidget>(*form, "BAlegeCOMPLETAT"));
+    ASSERT_EQ(script.Ran, 3) << script.Classes.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(captions,
+              QStringList({S("Choose a ZQE sub-unit"), S("Gestiunea ZQE"), S("Statusul returului in ZevuRavoda")}));
     EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
 }
 

@@ -88,6 +88,19 @@ inline TModalScript::TStep TypeRows(const QList<QPair<QString, QString>>& Rows)
     };
 }
 
+// A step of a modal script: the form texts editor opens the nested editor
+// over its row Module (a message catalogue), then closes.
+inline TModalScript::TStep OpenNested(const QString& Module)
+{
+    return [Module](QWidget* modal) {
+        auto* editor = qobject_cast<TTavrTradTextFrm*>(modal);
+        ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+        ASSERT_TRUE(editor->CD()->Locate(S("Name"), Module));
+        editor->GridEditButtonClick();
+        editor->BCancel->click();
+    };
+}
+
 inline QString Native(const QString& Path) { return QDir::toNativeSeparators(Path); }
 
 // A right click on the main window's title strip, at its caption (or, with

@@ -176,10 +176,12 @@ elseif(CHECK STREQUAL "GuardedClicks")
     "framework/lib/Planted.cpp:4: a handler connected straight to &QAbstractButton::clicked"
     "framework/lib/Planted.cpp:5: a handler connected straight to &QPushButton::clicked"
     "framework/lib/Planted.cpp:6: a handler connected straight to &QToolButton::clicked"
+    "framework/lib/Planted.cpp:10: a handler connected straight to &QAbstractButton::toggled"
     "framework/lib/Planted.cpp:13: a handler connected straight to &QCalendarWidget::clicked"
     "framework/lib/Planted.cpp:15: a handler connected straight to SIGNAL(clicked())"
     "framework/lib/Planted.cpp:16: a handler connected straight to qOverload<bool>(&QAbstractButton::clicked)"
     "framework/lib/Planted.cpp:17: a handler connected straight to QOverload<bool>::of(&QPushButton::clicked)"
+    "framework/lib/Planted.cpp:18: a handler connected straight to SIGNAL(toggled(bool))"
     # The other click-like signals, and handlers Qt connects to triggered
     # itself through addAction.
     "framework/lib/Planted.cpp:19: a handler connected straight to &QListWidget::itemClicked"
@@ -189,6 +191,27 @@ elseif(CHECK STREQUAL "GuardedClicks")
     "framework/lib/Planted.cpp:23: a handler given straight to addAction"
     "framework/lib/Planted.cpp:24: a handler given straight to addAction"
     "framework/lib/Planted.cpp:25: a handler given straight to addAction"
+    "framework/lib/Planted.cpp:28: a handler connected straight to &QAction::hovered"
+    "framework/lib/Planted.cpp:29: a handler connected straight to &QListWidget::itemSelectionChanged"
+    # Activations, a line edit's keys and the changes a pick or a key makes,
+    # emitted inside Qt's mouse and key handling too, and a timer's tick.
+    "framework/lib/Planted.cpp:30: a handler connected straight to qOverload<int>(&QComboBox::activated)"
+    "framework/lib/Planted.cpp:31: a handler connected straight to &QComboBox::currentIndexChanged"
+    "framework/lib/Planted.cpp:32: a handler connected straight to &QCalendarWidget::activated"
+    "framework/lib/Planted.cpp:33: a handler connected straight to SIGNAL(activated())"
+    "framework/lib/Planted.cpp:35: a handler connected straight to &QButtonGroup::idClicked"
+    "framework/lib/Planted.cpp:36: a handler connected straight to &QButtonGroup::idToggled"
+    "framework/lib/Planted.cpp:37: a handler connected straight to &QLineEdit::textEdited"
+    "framework/lib/Planted.cpp:38: a handler connected straight to &QLineEdit::textChanged"
+    "framework/lib/Planted.cpp:39: a handler connected straight to &QLineEdit::returnPressed"
+    "framework/lib/Planted.cpp:40: a handler connected straight to &QLineEdit::editingFinished"
+    "framework/lib/Planted.cpp:42: a handler connected straight to &QListWidget::currentRowChanged"
+    "framework/lib/Planted.cpp:43: a handler connected straight to &QSpinBox::valueChanged"
+    "framework/lib/Planted.cpp:44: a handler connected straight to SIGNAL(textChanged())"
+    "framework/lib/Planted.cpp:45: a handler connected straight to &QWidget::customContextMenuRequested"
+    "framework/lib/Planted.cpp:46: a handler connected straight to &QMenu::aboutToShow"
+    "framework/lib/Planted.cpp:47: a handler connected straight to &QTimer::timeout"
+    "framework/lib/Planted.cpp:48: a handler connected straight to SIGNAL(timeout())"
     "app/Planted.h:4: a handler connected straight to &TLabel::Clicked")
 else()
   message(FATAL_ERROR "CHECK is Layering, UnitIndex, BindingCaptures, CatchBlocks, ProcessState, HookTable, PublishedNames, LocaleCalls or GuardedClicks")

@@ -1,11 +1,18 @@
-# Fails on a handler connected straight to a click-like signal, emitted
-# inside Qt's mouse and key handling: a button's clicked (any class's clicked
-# or Clicked), a list's or tree's itemClicked and itemDoubleClicked, an
-# action's or menu's triggered. Qt's code is built without exceptions, so an
-# error the handler raises would unwind through it and leave its guards
-# behind. Connect such handlers through ConnectGuarded
-# (platform/GuardedConnect.h), which says the error and lets the click
-# finish. Read outside comments and text literals: every call to connect
+# Fails on a handler connected straight to a signal Qt emits inside its own
+# mouse and key handling: a button's clicked (any class's clicked or
+# Clicked) and toggled, a button group's idClicked and idToggled, a list's
+# or tree's itemClicked and itemDoubleClicked, an action's or menu's
+# triggered and hovered, the activated of a combo box, a calendar, a shortcut
+# (and a socket notifier, emitted from the event dispatcher), a line edit's
+# textEdited, returnPressed and editingFinished; the changes a pick, a key
+# or the wheel makes (a combo's or list's current item, a selection, a text,
+# a value, a date, a scroll), a right click's customContextMenuRequested, a
+# menu's aboutToShow; and a timer's timeout, delivered through the same
+# event handling. Qt's code is built without
+# exceptions, so an error the handler raises would unwind through it and
+# leave its guards behind. Connect such handlers through ConnectGuarded
+# (platform/GuardedConnect.h), which says the error and lets the click or
+# key finish. Read outside comments and text literals: every call to connect
 # (QObject::connect or a member's) whose signal argument names one of them:
 # &X::clicked, qOverload<...>(&X::clicked), QOverload<...>::of(&X::clicked)
 # or SIGNAL(clicked(...)); and every addAction given a handler (a lambda, a
@@ -18,7 +25,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/CodeText.cmake)
 # The signals emitted inside Qt's mouse and key handling, however spelt:
 # their address, their address picked among overloads, or the string-based
 # connection's name.
-set(signal_name "([Cc]licked|itemClicked|itemDoubleClicked|triggered)")
+set(signal_name
+    "([Cc]licked|toggled|idClicked|idToggled|itemClicked|itemDoubleClicked|triggered|hovered|activated|textEdited|returnPressed|editingFinished|\
+currentIndexChanged|currentRowChanged|currentItemChanged|currentCellChanged|currentChanged|currentTextChanged|\
+itemSelectionChanged|selectionChanged|itemChanged|cellChanged|stateChanged|checkStateChanged|textChanged|\
+editTextChanged|cursorPositionChanged|valueChanged|sliderMoved|actionTriggered|dateChanged|timeChanged|\
+dateTimeChanged|customContextMenuRequested|aboutToShow|timeout)")
 set(click "&[ \t\r\n]*([A-Za-z0-9_:]*::)?${signal_name}")
 set(overload "Q?[Oo]verload[ \t\r\n]*<[^>]*>[ \t\r\n]*(::[ \t\r\n]*of)?[ \t\r\n]*\\([ \t\r\n]*${click}[ \t\r\n]*\\)")
 set(named "SIGNAL[ \t\r\n]*\\([ \t\r\n]*${signal_name}[ \t\r\n]*\\([^)]*\\)[ \t\r\n]*\\)")
@@ -78,7 +90,7 @@ foreach(root platform framework app tools ondemand)
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}/*.h ${SOURCE_DIR}/${root}/*.cpp)
   foreach(rel IN LISTS files)
     file(READ ${SOURCE_DIR}/${rel} raw)
-    if(NOT raw MATCHES "[Cc]licked|triggered|addAction")
+    if(NOT raw MATCHES "${signal_name}|addAction")
       continue()
     endif()
     code_text(${SOURCE_DIR}/${rel} text NO_STRINGS)
@@ -89,7 +101,7 @@ endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "Click handlers outside ConnectGuarded (platform/GuardedConnect.h), whose errors would "
+  message(FATAL_ERROR "Click and key handlers outside ConnectGuarded (platform/GuardedConnect.h), whose errors would "
                       "cross Qt's own code:\n  ${text}")
 endif()
-message(STATUS "Every click handler is connected through ConnectGuarded.")
+message(STATUS "Every click and key handler is connected through ConnectGuarded.")

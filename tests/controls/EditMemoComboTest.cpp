@@ -7,10 +7,13 @@
 #include "framework/look/MdColors.h"
 #include "framework/look/TavrCornerHook.h"
 #include "framework/look/TavrTheme.h"
+#include "platform/Application.h"
 #include "platform/ControlColors.h"
+#include "platform/Exceptions.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
@@ -375,6 +378,40 @@ TEST_F(EditMemoComboTest, ComboClicksAreIgnoredWhileDesigning)
     DesignerActive = false;
     Q_EMIT combo.activated(1);
     EXPECT_EQ(clicks, 1);
+}
+
+// An item picked by key or from the dropped list whose OnClick raises: the
+// error is said once, the combo's own handling finishes (a slot connected
+// after OnClick still runs, the list closes) and the next pick runs OnClick
+// again.
+TEST_F(EditMemoComboTest, APickWhoseOnClickRaisesIsSaidOnceAndTheComboGoesOn)
+{
+    QStringList said;
+    TApplication::SetOnException([&said](const std::exception& e) { said << QString::fromUtf8(e.what()); });
+    const auto unhandled = qScopeGuard([] { TApplication::SetOnException({}); });
+    TTavrActiveCombo combo(&Form, csDropDownList);
+    combo.addItems({QStringLiteral("Unu"), QStringLiteral("Doi"), QStringLiteral("Trei")});
+    int clicks = 0, finished = 0;
+    combo.OnClick = [&clicks] {
+        ++clicks;
+        throw Exception(QStringLiteral("Valoare refuzata"));
+    };
+    QObject::connect(&combo, &QComboBox::activated, &Form, [&finished] { ++finished; });
+    Form.activateWindow();
+    combo.setFocus();
+    Input::Key(&combo, Qt::Key_Down);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(said, QStringList{QStringLiteral("Valoare refuzata")});
+    EXPECT_EQ(finished, 1);
+    combo.showPopup();
+    ASSERT_TRUE(combo.view()->isVisible());
+    combo.view()->setCurrentIndex(combo.view()->model()->index(2, 0));
+    Input::Key(combo.view(), Qt::Key_Return);
+    EXPECT_FALSE(combo.view()->isVisible());
+    EXPECT_EQ(combo.currentIndex(), 2);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(said.size(), 2);
 }
 
 TEST_F(EditMemoComboTest, SkipDropKeepsOnDropDownQuiet)

@@ -2,6 +2,8 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrLockFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TexteCtrl32.h"
+#include "framework/core/uCustomStrings.h"
 #include "platform/Exceptions.h"
 #include "ScriptedAnswers.h"
 #include "support/StateGuard.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -173,6 +176,25 @@ TEST_F(LockFilesTest, StaleLockOfACrashedProgram)
     EXPECT_EQ(answers.Titles[0], QStringLiteral("Lock ") + shared);
     EXPECT_EQ(answers.DefaultButtons[0], QStringLiteral("BtnRenunt"));
     EXPECT_EQ(ReadAll(Lock()), QByteArray("BOGDAN\r\n"));
+}
+
+// The question's title is a catalogue item: translated, the question
+// carries the translation with the file's name in it.
+TEST_F(LockFilesTest, TheQuestionsTitleIsTranslatable)
+{
+    WriteFile(Lock(), "ANA\r\n");
+    TmlText* title = MLCtrl32()->Item(QStringLiteral("mlLockS"));
+    ASSERT_NE(title, nullptr);
+    const QString own = title->Text();
+    EXPECT_EQ(own, QStringLiteral("Lock %s"));
+    const auto restore = qScopeGuard([&] { title->SetText(own); });
+    title->SetText(QStringLiteral("Blocat: %s"));
+    LockUserIdent = QStringLiteral("BOGDAN");
+    InteractiveMode = true;
+    ScriptedAnswers answers({QStringLiteral("BtnRenunt")});
+    EXPECT_FALSE(AcquireFileLock(shared));
+    ASSERT_EQ(answers.Titles.size(), 1);
+    EXPECT_EQ(answers.Titles[0], QStringLiteral("Blocat: ") + shared);
 }
 
 TEST_F(LockFilesTest, NoAsksAgainAndCancelGivesUp)

@@ -27,4 +27,25 @@ void TPlanted::Build()
     Menu->addAction(Icon, QStringLiteral("[x]"));
     connect(Item, &QAction::hovered, this, [this] { Hint(); });
     connect(List, &QListWidget::itemSelectionChanged, this, [this] { Pick(); });
+    connect(Combo, qOverload<int>(&QComboBox::activated), this, [this] { Pick(); });
+    connect(Combo, &QComboBox::currentIndexChanged, this, [this] { Pick(); });
+    connect(Calendar, &QCalendarWidget::activated, this, &TPlanted::Pick);
+    connect(Shortcut, SIGNAL(activated()), this, SLOT(Run()));
+    ConnectGuarded(Shortcut, &QShortcut::activated, this, [this] { Run(); });
+    connect(Group, &QButtonGroup::idClicked, this, [this](int id) { Align(id); });
+    connect(Group, &QButtonGroup::idToggled, this, [this](int id, bool on) { Align(id); });
+    connect(Edit, &QLineEdit::textEdited, this, [this] { Edited(); });
+    connect(Edit, &QLineEdit::textChanged, this, [this] { Edited(); });
+    connect(Edit, &QLineEdit::returnPressed, this, &TPlanted::Run);
+    connect(Edit, &QLineEdit::editingFinished, this, [this] { Edited(); });
+    ConnectGuarded(Check, &QCheckBox::toggled, this, [this](bool on) { Edit(on); });
+    connect(List, &QListWidget::currentRowChanged, this, [this] { Pick(); });
+    connect(Spin, &QSpinBox::valueChanged, this, &TPlanted::Margin);
+    connect(Memo, SIGNAL(textChanged()), this, SLOT(Edited()));
+    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { Menu(at); });
+    connect(Menu, &QMenu::aboutToShow, this, [this] { Plan(); });
+    connect(Timer, &QTimer::timeout, this, [this] { Tick(); });
+    connect(Timer, SIGNAL(timeout()), this, SLOT(Tick()));
+    ConnectGuarded(Timer, &QTimer::timeout, this, [this] { Tick(); });
+    connect(Dialog, &QDialog::finished, &Loop, &QEventLoop::quit);
 }
