@@ -19,13 +19,14 @@
 // time after the one before, or a wait for a server still under way that
 // long after the last step, fails the test and ends the wait by its bound on
 // the test's clock; a wait with no bound of its own (a worker's) is then
-// given up by its Renunt.
+// given up by its Renunt. A step whose condition holds when the script looks
+// again runs, however long the thread was held before.
 class WaitScript {
 public:
     // Far beyond any load: a busy 2-core machine under the sanitizers.
     static constexpr qint64 StuckMs = 120000;
 
-    explicit WaitScript(TManualClock& Clock) : FClock(Clock)
+    explicit WaitScript(TManualClock& Clock, qint64 Stuck = StuckMs) : FClock(Clock), FStuck(Stuck)
     {
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
         FSpent.start();
@@ -42,44 +43,67 @@ private:
     {
         if (FBusy)
             return;
+        if (FEnding) {
+            EndStuckWait();
+            return;
+        }
         if (FSteps.empty()) {
             if (!ServerWaiting()) {
                 FSpent.restart();
                 return;
             }
-            if (FSpent.elapsed() > StuckMs)
-                EndStuckWait("a wait for a server went on after the script's last step");
+            if (FSpent.elapsed() > FStuck)
+                Stuck("a wait for a server went on after the script's last step");
             return;
         }
-        if (FSpent.elapsed() > StuckMs) {
-            EndStuckWait("a step of the wait never came: " + std::to_string(FSteps.size()) + " left");
+        if (FSteps.front().first()) {
+            FBusy = true;
+            const auto step = std::move(FSteps.front().second);
+            FSteps.erase(FSteps.begin());
+            step();
+            FBusy = false;
+            FSpent.restart();
             return;
         }
-        if (!FSteps.front().first())
-            return;
-        FBusy = true;
-        const auto step = std::move(FSteps.front().second);
-        FSteps.erase(FSteps.begin());
-        step();
-        FBusy = false;
-        FSpent.restart();
+        if (FSpent.elapsed() > FStuck)
+            Stuck("a step of the wait never came: " + std::to_string(FSteps.size()) + " left");
     }
-    void EndStuckWait(const std::string& Why)
+    void Stuck(const std::string& Why)
     {
-        if (!FEnding) {
-            ADD_FAILURE() << Why;
-            FSteps.clear();
-            FEnding = true;
-            FClock.Advance(3600 * 1000);
-        } else if (ProgressWindow() && ProgressWindow()->oBtCancel->isVisible()) {
-            ProgressWindow()->oBtCancel->click();
+        ADD_FAILURE() << Why;
+        FSteps.clear();
+        FEnding = true;
+        EndStuckWait();
+    }
+    // Every wait still under way is ended: the clock passes every bound, and
+    // Renunt gives up a wait without one. The clock moves from a queued
+    // call, never from this timer's handler: what its ticks run may wait
+    // for a server in turn (a timer served while a notice shows), and this
+    // timer, whose handler would not have returned, could not end that wait.
+    void EndStuckWait()
+    {
+        if (!ServerWaiting())
+            return;
+        if (!FAdvanceQueued) {
+            FAdvanceQueued = true;
+            QMetaObject::invokeMethod(
+                &FTimer,
+                [this] {
+                    FAdvanceQueued = false;
+                    FClock.Advance(3600 * 1000);
+                },
+                Qt::QueuedConnection);
         }
+        if (ProgressWindow() && ProgressWindow()->oBtCancel->isVisible())
+            ProgressWindow()->oBtCancel->click();
     }
 
     TManualClock& FClock;
+    const qint64 FStuck;
     QTimer FTimer;
     QElapsedTimer FSpent;
     std::vector<std::pair<std::function<bool()>, std::function<void()>>> FSteps;
     bool FBusy = false;
-    bool FEnding = false; // the bound was forced: what still waits is given up by Renunt
+    bool FEnding = false;        // the script failed: what still waits is ended
+    bool FAdvanceQueued = false; // a move of the clock waits in the queue
 };
