@@ -8,6 +8,7 @@
 #include "app/ZevuRavodaLists.h"
 #include "core/ManualClock.h"
 #include "core/ScriptedAnswers.h"
+#include "data/ErpTestSupport.h"
 #include "core/WaitScript.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
@@ -18,7 +19,6 @@
 #include "framework/data/TavrDBWait.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/data/TavrSQLConnection.h"
-#include "framework/data/TavrWorkerCall.h"
 #include "look/LookTestSupport.h"
 #include "platform/DbTestSupport.h"
 #include "platform/Exceptions.h"
@@ -419,13 +419,9 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
         conn.SetAdmin(QStringLiteral("DEMO"));
         conn.SkipCreateTemps = true;
         conn.Open();
-        // The call on a worker waits for a server gone silent in turn.
-        PgProxy held({PgProxy::Mode::Silent, QStringLiteral("zq_worker_call")});
-        TDBConnection worker;
-        if (c.Around == Outer::WorkerRenunt) {
-            SetProxyDbParams(worker, held.Port());
-            worker.Open();
-        }
+        std::optional<SilentWorkerCall> worker;
+        if (c.Around == Outer::WorkerRenunt)
+            worker.emplace();
         const int requests = Server.RequestCount();
         // Every box the global handler opens is noted and closed.
         std::optional<ScriptedAnswers> closer(std::in_place, QStringList());
@@ -449,7 +445,7 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
             [&] {
                 const bool reached = c.Inner == Work::Statement ? proxy.Triggered() : Server.RequestCount() > requests;
                 return reached && CoreState.ServerWaits >= (c.Around == Outer::None ? 1 : 2) &&
-                       (c.Around != Outer::WorkerRenunt || held.Triggered());
+                       (!worker || worker->Waiting());
             },
             [&] {
                 if (c.Around == Outer::BoundEnds) {
@@ -467,15 +463,8 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
             real.start();
             while (!ended && real.elapsed() < WaitScript::StuckMs)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        } else if (c.Around == Outer::WorkerRenunt) {
-            // Its caller says the Renunt: here the test.
-            try {
-                RunOnWorker(worker, [&] { worker.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_worker_call")); },
-                            DBWaitCaption, QStringLiteral("Astept serverul..."));
-                ADD_FAILURE() << "the call on a worker ended without an error";
-            } catch (const EDBEngineError& e) {
-                EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled) << e.Message().toStdString();
-            }
+        } else if (worker) {
+            worker->RunUntilRenunt();
         } else {
             TServerWait outer(QStringLiteral("Baza de date"), QStringLiteral("Astept serverul..."), true, 5000);
             EXPECT_EQ(outer.Run(), c.Around == Outer::BoundEnds ? TServerWait::TimedOut : TServerWait::Cancelled);

@@ -267,13 +267,9 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
         other.Open();
         TTavrSQLConnection connecting;
         SetProxyDbParams(connecting, silent.Port(), TestLogin::Erp);
-        // The call on a worker waits for a server gone silent in turn.
-        PgProxy held({PgProxy::Mode::Silent, QStringLiteral("zq_worker_call")});
-        TDBConnection worker;
-        if (c.OnWorker) {
-            SetProxyDbParams(worker, held.Port());
-            worker.Open();
-        }
+        std::optional<SilentWorkerCall> worker;
+        if (c.OnWorker)
+            worker.emplace();
         std::optional<EDBEngineError> inner;
         // Every box the global handler opens is noted and closed.
         std::optional<ScriptedAnswers> boxes(std::in_place, QStringList());
@@ -283,7 +279,7 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
             // its connect's wait runs inside the outer one.
             script.Then(
                 [&] {
-                    if (c.OnWorker && !held.Triggered())
+                    if (worker && !worker->Waiting())
                         return false;
                     switch (c.Work) {
                     case Inner::Connect: return CoreState.ServerWaits >= 2;
@@ -320,15 +316,8 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
                 }
                 other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_own_failure"));
             });
-            if (c.OnWorker) {
-                // Its caller says the Renunt: here the test.
-                try {
-                    RunOnWorker(worker, [&] { worker.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_worker_call")); },
-                                DBWaitCaption, QStringLiteral("Astept serverul..."));
-                    ADD_FAILURE() << "the call on a worker ended without an error";
-                } catch (const EDBEngineError& e) {
-                    EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled) << e.Message().toStdString();
-                }
+            if (worker) {
+                worker->RunUntilRenunt();
             } else {
                 TServerWait outer(QStringLiteral("ZevuRavoda"), QStringLiteral("Astept serviciul..."), true, 5000);
                 EXPECT_EQ(outer.Run(), c.Bound ? TServerWait::TimedOut : TServerWait::Cancelled);
