@@ -264,7 +264,9 @@ TEST_F(DBTableTest, ASecondSessionIsRefusedWhileTheFirstHoldsTheDocument)
     const qint64 pid = Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     Master->Close();
     Conn->Close();
-    TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    // Waits for the session's end (at most 5 minutes): until its process is
+    // gone the server lists it as alive, and the lock it left still holds.
+    TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1, 300000)").arg(pid));
     otherMaster->NetEdit();
     EXPECT_EQ(otherMaster->NetState(), dsNetEdit);
     otherMaster->Close();
