@@ -341,3 +341,32 @@ TEST_F(ServerWaitTest, AScriptStepDueAfterTheThreadWasHeldRuns)
     EXPECT_EQ(wait.Run(), TServerWait::Done);
     EXPECT_TRUE(ran);
 }
+
+// A stuck wait that shows Renunt is ended by it, and the test's clock stays
+// where it was: an hour moved on after the wait had ended would reach the
+// test's next step (its times, the timers of the window it goes on with).
+TEST_F(ServerWaitTest, AScriptEndsAStuckWaitByItsRenuntAndLeavesTheClockAlone)
+{
+    std::optional<TServerWait::TEnd> end;
+    qint64 shown = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            WaitScript script(*Clock, 50);
+            script.Then([] { return false; }, [] {});
+            {
+                TServerWait wait(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), true, 5000);
+                Clock->Advance(TServerWait::NoticeDelayMs); // the notice, with its Renunt
+                shown = Clock->Now();
+                end = wait.Run();
+            }
+            // The test's next step, the script still there.
+            bool after = false;
+            QTimer::singleShot(0, [&] { after = true; });
+            while (!after)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        },
+        "a step of the wait never came");
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, TServerWait::Cancelled);
+    EXPECT_EQ(Clock->Now(), shown) << "the clock moved on after the wait had ended";
+}

@@ -17,10 +17,10 @@
 // its condition holds (never nested in the waiting code). A fault must show
 // as a failure, not a hang: a step that does not come within a while of real
 // time after the one before, or a wait for a server still under way that
-// long after the last step, fails the test and ends the wait by its bound on
-// the test's clock; a wait with no bound of its own (a worker's) is then
-// given up by its Renunt. A step whose condition holds when the script looks
-// again runs, however long the thread was held before.
+// long after the last step, fails the test and ends the wait: by its Renunt
+// where one shows, else (or when Renunt did not end it) by its bound on the
+// test's clock. A step whose condition holds when the script looks again
+// runs, however long the thread was held before.
 class WaitScript {
 public:
     // Far beyond any load: a busy 2-core machine under the sanitizers.
@@ -75,27 +75,38 @@ private:
         FEnding = true;
         EndStuckWait();
     }
-    // Every wait still under way is ended: the clock passes every bound, and
-    // Renunt gives up a wait without one. The clock moves from a queued
-    // call, never from this timer's handler: what its ticks run may wait
-    // for a server in turn (a timer served while a notice shows), and this
-    // timer, whose handler would not have returned, could not end that wait.
+    // Every wait still under way is ended: by Renunt where it shows; the
+    // clock passes every bound only if a wait still runs a look later (or
+    // none shows Renunt). The clock moves from a queued call, never from
+    // this timer's handler: what its ticks run may wait for a server in turn
+    // (a timer served while a notice shows), and this timer, whose handler
+    // would not have returned, could not end that wait. It moves only if a
+    // wait still runs when that call comes: an hour moved after the wait
+    // ended (Renunt ended it meanwhile) would reach the test's next step.
     void EndStuckWait()
     {
-        if (!ServerWaiting())
+        if (!ServerWaiting()) {
+            FRenuntPressed = false; // a later stuck wait gets its Renunt first
             return;
-        if (!FAdvanceQueued) {
-            FAdvanceQueued = true;
-            QMetaObject::invokeMethod(
-                &FTimer,
-                [this] {
-                    FAdvanceQueued = false;
-                    FClock.Advance(3600 * 1000);
-                },
-                Qt::QueuedConnection);
         }
-        if (ProgressWindow() && ProgressWindow()->oBtCancel->isVisible())
+        const bool renunt = ProgressWindow() && ProgressWindow()->oBtCancel->isVisible();
+        if (renunt)
             ProgressWindow()->oBtCancel->click();
+        if (renunt && !FRenuntPressed) {
+            FRenuntPressed = true;
+            return;
+        }
+        if (FAdvanceQueued)
+            return;
+        FAdvanceQueued = true;
+        QMetaObject::invokeMethod(
+            &FTimer,
+            [this] {
+                FAdvanceQueued = false;
+                if (ServerWaiting())
+                    FClock.Advance(3600 * 1000);
+            },
+            Qt::QueuedConnection);
     }
 
     TManualClock& FClock;
@@ -106,4 +117,5 @@ private:
     bool FBusy = false;
     bool FEnding = false;        // the script failed: what still waits is ended
     bool FAdvanceQueued = false; // a move of the clock waits in the queue
+    bool FRenuntPressed = false; // Renunt was pressed on the waits under way
 };
