@@ -244,7 +244,7 @@ bool ServerWaiting() { return CoreState.ServerWaits > 0; }
 
 bool ServerWaitGivenUp()
 {
-    return std::any_of(Running().begin(), Running().end(), [](const TServerWait* w) { return w->EndedForGood(); });
+    return std::any_of(Running().begin(), Running().end(), [](const TServerWait* w) { return w->GivenUp(); });
 }
 
 void AfterServerWaits(std::function<void()> Act)

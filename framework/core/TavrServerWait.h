@@ -48,8 +48,10 @@ public:
     std::function<void()> OnCancel;
 
     static constexpr int NoticeDelayMs = 1000;
-    // It timed out or was given up (and its loop may still be returning).
-    bool EndedForGood() const { return FEnded; }
+    // It timed out or was given up (and its loop may still be returning),
+    // or the work it awaits was asked to give itself up (OnCancel): what
+    // runs inside it is given up for good either way.
+    bool GivenUp() const { return FEnded || FCancelAsked; }
 
 private:
     void ShowNotice();
@@ -74,9 +76,10 @@ private:
 
 // Whether a wait for a server is under way on the user interface thread.
 bool ServerWaiting();
-// Whether a wait whose loop runs ended for good (Renunt or its bound): the
-// work inside it that it gave up fails as given up, but it is the wait's own
-// caller's to say, once, whichever of the two ended it.
+// Whether a wait whose loop runs ended for good (Renunt or its bound), or
+// its Renunt asked the work it awaits to give itself up: the work inside it
+// that it gave up fails as given up, but it is the wait's own caller's to
+// say, once, whichever ended it.
 bool ServerWaitGivenUp();
 // Runs Act now, or, while a wait for a server is under way, from the event
 // loop once the last one has ended: a window opened inside a wait would take

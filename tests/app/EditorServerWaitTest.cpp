@@ -37,6 +37,8 @@
 #include <QUrl>
 #include <QWindow>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -470,6 +472,92 @@ TEST_F(EditorServerWait, ADrippingServiceKeepsTheWindowServed)
     EXPECT_FALSE(ControlText(Control("MemoBL")).contains(QStringLiteral("Eroare")))
         << ControlText(Control("MemoBL")).toStdString();
     EXPECT_GT(Ticks, body.size() / 4);
+}
+
+// Renunt on a call, then the same call again: the second ends by its own
+// cause and says it, once. A Renunt before never silences the next call: a
+// server gone (or a service refusing) is said as an error, the same silent
+// server given up again is said again as the operator's cancel.
+TEST_F(EditorServerWait, ACallAfterARenuntSaysItsOwnEnd)
+{
+    enum class Next { Refused, RenuntAgain };
+    const struct {
+        const char* What;
+        const char* Button;
+        bool Database; // else the ZevuRavoda service
+        QString Trigger;
+        Next Then;
+    } cases[] = {
+        {"the connection test, then the server gone", "BTestBD", true, QStringLiteral("COUNT(*) FROM NGEST"),
+         Next::Refused},
+        {"the connection test, then Renunt again", "BTestBD", true, QStringLiteral("COUNT(*) FROM NGEST"),
+         Next::RenuntAgain},
+        {"the warehouses' list, then the server gone", "BAlegeGestiune", true, QStringLiteral("FROM NGEST"),
+         Next::Refused},
+        {"the warehouses' list, then Renunt again", "BAlegeGestiune", true, QStringLiteral("FROM NGEST"),
+         Next::RenuntAgain},
+        {"a ZevuRavoda pick list, then the service refusing", "BAlegeINVENTORY_ID", false, QString(), Next::Refused},
+        {"a ZevuRavoda pick list, then Renunt again", "BAlegeINVENTORY_ID", false, QString(), Next::RenuntAgain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto proxy = std::make_unique<PgProxy>(PgProxy::Behaviour{PgProxy::Mode::Silent, c.Trigger});
+        ASSERT_NE(proxy->Port(), 0);
+        const int port = proxy->Port();
+        Service.SetDefaultAnswer({200, {}, R"({"status":"SUCCESS"})", 600000}); // never, here
+        Open(port);
+        // Each call: once it waits, the notice shows and Renunt ends it.
+        const auto renunt = [&](const std::function<bool()>& Reached) {
+            auto script = std::make_unique<WaitScript>(*Clock);
+            script->Then([&, Reached] { return ServerWaiting() && Reached(); },
+                         [&] {
+                             Clock->Advance(TServerWait::NoticeDelayMs);
+                             ASSERT_NE(ProgressWindow(), nullptr);
+                             ProgressWindow()->oBtCancel->click();
+                         });
+            return script;
+        };
+        const auto sayOnce = [&](TMsgDlgType Type, const QString& Holds) {
+            ASSERT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(Log.Shown[0].Type, Type) << Log.Shown[0].Text.toStdString();
+            EXPECT_TRUE(Log.Shown[0].Text.contains(Holds)) << Log.Shown[0].Text.toStdString();
+            Log.Shown.clear();
+        };
+        int requests = Service.RequestCount();
+        {
+            const auto script = renunt([&] { return c.Database ? proxy->Triggered() : Service.RequestCount() > requests; });
+            Log.Answers = {mrOk};
+            ClickControl(Control(c.Button));
+            EXPECT_TRUE(script->Done());
+        }
+        sayOnce(mtInformation, QStringLiteral("Ai oprit"));
+        requests = Service.RequestCount();
+        if (c.Then == Next::Refused) {
+            if (c.Database)
+                proxy.reset(); // nothing listens at its port now
+            else
+                Service.SetDefaultAnswer({401, {}, R"({"status":"ERROR","message":"Token invalid"})"});
+            Log.Answers = {mrOk};
+            ClickControl(Control(c.Button));
+            ASSERT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(Log.Shown[0].Type, mtError) << Log.Shown[0].Text.toStdString();
+            EXPECT_FALSE(Log.Shown[0].Text.contains(QStringLiteral("Ai oprit"))) << Log.Shown[0].Text.toStdString();
+            if (c.Database)
+                EXPECT_TRUE(Log.Shown[0].Text.contains(
+                    QStringLiteral("Serverul 127.0.0.1:%1 nu poate fi contactat").arg(port)))
+                    << Log.Shown[0].Text.toStdString();
+            Log.Shown.clear();
+        } else {
+            // The connect or the statement, whichever waits: both Renunt.
+            const auto script = renunt([&] { return c.Database || Service.RequestCount() > requests; });
+            Log.Answers = {mrOk};
+            ClickControl(Control(c.Button));
+            EXPECT_TRUE(script->Done());
+            sayOnce(mtInformation, QStringLiteral("Ai oprit"));
+        }
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        Form.reset();
+    }
 }
 
 } // namespace

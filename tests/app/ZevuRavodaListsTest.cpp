@@ -7,6 +7,8 @@
 #include "SettingsTestSupport.h"
 #include "app/ZevuRavodaLists.h"
 #include "core/ManualClock.h"
+#include "core/ScriptedAnswers.h"
+#include "data/ErpTestSupport.h"
 #include "core/WaitScript.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
@@ -368,10 +370,11 @@ TEST_F(ZevuRavodaListsTest, ASilentServiceEndsAtTheTimeOut)
 
 // Work a timer runs inside another wait (a pick, the overview, a database
 // statement), on servers gone silent: when the wait around it ends for good,
-// by its bound or by the operator's Renunt on its notice, the work is given
-// up with it and says nothing of its own (no message, no overview, no box of
-// the global handler) whichever ended it: the wait's own caller says it,
-// once. The same work given up by its own Renunt, with no wait around it,
+// by its bound or by the operator's Renunt on its notice (also a call on a
+// worker's own Renunt, which asks its work to give itself up), the work is
+// given up with it and says nothing of its own (no message, no overview, no
+// box of the global handler) whichever ended it: the wait's own caller says
+// it, once. The same work given up by its own Renunt, with no wait around it,
 // says so itself, once.
 TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
 {
@@ -384,7 +387,9 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
     InteractiveMode = true; // the wait's window, with its Renunt
     InstallGlobalExceptionHandler();
     Server.SetDefaultAnswer({200, {}, R"({"status":"SUCCESS"})", Silent});
-    enum class Outer { BoundEnds, RenuntEnds, None };
+    // WorkerRenunt: the wait around it is a call on a worker, given up by
+    // its own Renunt (which asks the work to give itself up).
+    enum class Outer { BoundEnds, RenuntEnds, WorkerRenunt, None };
     enum class Work { Pick, Overview, Statement };
     const struct {
         const char* What;
@@ -393,12 +398,15 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
     } cases[] = {
         {"a pick, the wait around it at its bound", Work::Pick, Outer::BoundEnds},
         {"a pick, Renunt of the wait around it", Work::Pick, Outer::RenuntEnds},
+        {"a pick, Renunt of a call on a worker around it", Work::Pick, Outer::WorkerRenunt},
         {"a pick, its own Renunt", Work::Pick, Outer::None},
         {"the overview, the wait around it at its bound", Work::Overview, Outer::BoundEnds},
         {"the overview, Renunt of the wait around it", Work::Overview, Outer::RenuntEnds},
+        {"the overview, Renunt of a call on a worker around it", Work::Overview, Outer::WorkerRenunt},
         {"the overview, its own Renunt", Work::Overview, Outer::None},
         {"a statement, the wait around it at its bound", Work::Statement, Outer::BoundEnds},
         {"a statement, Renunt of the wait around it", Work::Statement, Outer::RenuntEnds},
+        {"a statement, Renunt of a call on a worker around it", Work::Statement, Outer::WorkerRenunt},
         {"a statement, its own Renunt", Work::Statement, Outer::None},
     };
     for (const auto& c : cases) {
@@ -407,23 +415,16 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
         PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_given_up")});
         ASSERT_NE(proxy.Port(), 0);
         TTavrSQLConnection conn;
-        SetTestDbParams(conn, TestLogin::Erp);
-        conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        conn.Params().SetValue(QStringLiteral("Port"), QString::number(proxy.Port()));
+        SetProxyDbParams(conn, proxy.Port(), TestLogin::Erp);
         conn.SetAdmin(QStringLiteral("DEMO"));
         conn.SkipCreateTemps = true;
         conn.Open();
+        std::optional<SilentWorkerCall> worker;
+        if (c.Around == Outer::WorkerRenunt)
+            worker.emplace();
         const int requests = Server.RequestCount();
         // Every box the global handler opens is noted and closed.
-        QStringList boxes;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<TMessageForm*>(QApplication::activeModalWidget())) {
-                boxes << box->CurrentMess;
-                static_cast<QDialog*>(box)->reject();
-            }
-        });
-        closer.start(0);
+        std::optional<ScriptedAnswers> closer(std::in_place, QStringList());
         QStringList overview;
         bool worked = false, ended = false;
         // The work, as a timer runs it: what it raises goes to the global handler.
@@ -443,7 +444,8 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
         script.Then(
             [&] {
                 const bool reached = c.Inner == Work::Statement ? proxy.Triggered() : Server.RequestCount() > requests;
-                return reached && CoreState.ServerWaits >= (c.Around == Outer::None ? 1 : 2);
+                return reached && CoreState.ServerWaits >= (c.Around == Outer::None ? 1 : 2) &&
+                       (!worker || worker->Waiting());
             },
             [&] {
                 if (c.Around == Outer::BoundEnds) {
@@ -461,6 +463,8 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
             real.start();
             while (!ended && real.elapsed() < WaitScript::StuckMs)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        } else if (worker) {
+            worker->RunUntilRenunt();
         } else {
             TServerWait outer(QStringLiteral("Baza de date"), QStringLiteral("Astept serverul..."), true, 5000);
             EXPECT_EQ(outer.Run(), c.Around == Outer::BoundEnds ? TServerWait::TimedOut : TServerWait::Cancelled);
@@ -468,7 +472,8 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
         // What the waits held comes up from the event loop.
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        closer.stop();
+        const QStringList boxes = closer->Texts;
+        closer.reset();
         EXPECT_TRUE(script.Done());
         ASSERT_TRUE(ended);
         EXPECT_FALSE(worked && c.Around != Outer::None) << "the work went on after the wait around it ended";

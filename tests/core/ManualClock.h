@@ -5,6 +5,7 @@
 #include "framework/core/TimerClock.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <map>
 
 class TManualClock : public TTimerClock {
@@ -35,7 +36,9 @@ public:
             const auto tick = next->second.Tick; // the tick may stop its own timer
             tick();
         }
-        FNow = until;
+        // A tick may have moved the clock on itself (a wait it ran ended by
+        // a later move): time never goes back.
+        FNow = std::max(FNow, until);
     }
 
 private:

@@ -5,9 +5,11 @@
 // wait, from the event loop; input still queued when the wait ends is
 // dropped; a wait of several steps keeps one bound; Renunt with a handler
 // lets the work end itself; what is held for the end of the waits never
-// runs inside a later one.
+// runs inside a later one. The tests' script of a wait fails a stuck wait
+// and ends it, never hangs.
 #include "ManualClock.h"
 #include "PostedClick.h"
+#include "WaitScript.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrProgres.h"
@@ -21,10 +23,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -273,4 +278,95 @@ TEST_F(ServerWaitTest, AnActHeldForTheWaitsIsHeldAgainByAWaitBegunBeforeItRuns)
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(inWait);
+}
+
+// The tests' script of a wait turns a fault into a failure, never a hang: a
+// step that never comes ends the wait by its bound on the clock, also when
+// that move of the clock runs a timer that waits for a server in turn (a
+// wait with no Renunt here, so only the clock can end the two).
+TEST_F(ServerWaitTest, AScriptWhoseStepNeverComesFailsAndEndsTheWaitsInsideTheForcedBound)
+{
+    TServerWait outer(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), false, 5000);
+    TServerWait* nested = nullptr;
+    std::optional<TServerWait::TEnd> inner;
+    int timer = 0;
+    timer = Clock->Start(TServerWait::NoticeDelayMs, [&] {
+        Clock->Stop(timer);
+        TServerWait wait(QStringLiteral("Baza"), QStringLiteral("Astept baza..."), false, 60000);
+        nested = &wait;
+        inner = wait.Run();
+        nested = nullptr;
+    });
+    // Had the script left the inner wait hanging, the test ends it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the script left a wait hanging";
+        if (nested)
+            nested->Finish();
+    });
+    guard.start(int(WaitScript::StuckMs));
+    std::optional<TServerWait::TEnd> end;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            WaitScript script(*Clock, 50);
+            script.Then([] { return false; }, [] {});
+            end = outer.Run();
+        },
+        "a step of the wait never came");
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, TServerWait::TimedOut);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(*inner, TServerWait::Cancelled);
+}
+
+// A step whose condition holds when the script looks again runs, however
+// long the thread was held before (a read that blocked it past the
+// script's while): only a step that is not due fails the test.
+TEST_F(ServerWaitTest, AScriptStepDueAfterTheThreadWasHeldRuns)
+{
+    TServerWait wait(QStringLiteral("Serviciu"), QString(), false, 5000);
+    std::optional<WaitScript> script;
+    bool ready = false, ran = false;
+    QTimer::singleShot(0, [&] {
+        script.emplace(*Clock, 50);
+        script->Then([&] { return ready; },
+                     [&] {
+                         ran = true;
+                         wait.Finish();
+                     });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ready = true;
+    });
+    EXPECT_EQ(wait.Run(), TServerWait::Done);
+    EXPECT_TRUE(ran);
+}
+
+// A stuck wait that shows Renunt is ended by it, and the test's clock stays
+// where it was: an hour moved on after the wait had ended would reach the
+// test's next step (its times, the timers of the window it goes on with).
+TEST_F(ServerWaitTest, AScriptEndsAStuckWaitByItsRenuntAndLeavesTheClockAlone)
+{
+    std::optional<TServerWait::TEnd> end;
+    qint64 shown = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            WaitScript script(*Clock, 50);
+            script.Then([] { return false; }, [] {});
+            {
+                TServerWait wait(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), true, 5000);
+                Clock->Advance(TServerWait::NoticeDelayMs); // the notice, with its Renunt
+                shown = Clock->Now();
+                end = wait.Run();
+            }
+            // The test's next step, the script still there.
+            bool after = false;
+            QTimer::singleShot(0, [&] { after = true; });
+            while (!after)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        },
+        "a step of the wait never came");
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, TServerWait::Cancelled);
+    EXPECT_EQ(Clock->Now(), shown) << "the clock moved on after the wait had ended";
 }

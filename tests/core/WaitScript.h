@@ -17,15 +17,16 @@
 // its condition holds (never nested in the waiting code). A fault must show
 // as a failure, not a hang: a step that does not come within a while of real
 // time after the one before, or a wait for a server still under way that
-// long after the last step, fails the test and ends the wait by its bound on
-// the test's clock; a wait with no bound of its own (a worker's) is then
-// given up by its Renunt.
+// long after the last step, fails the test and ends the wait: by its Renunt
+// where one shows, else (or when Renunt did not end it) by its bound on the
+// test's clock. A step whose condition holds when the script looks again
+// runs, however long the thread was held before.
 class WaitScript {
 public:
     // Far beyond any load: a busy 2-core machine under the sanitizers.
     static constexpr qint64 StuckMs = 120000;
 
-    explicit WaitScript(TManualClock& Clock) : FClock(Clock)
+    explicit WaitScript(TManualClock& Clock, qint64 Stuck = StuckMs) : FClock(Clock), FStuck(Stuck)
     {
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
         FSpent.start();
@@ -42,44 +43,79 @@ private:
     {
         if (FBusy)
             return;
+        if (FEnding) {
+            EndStuckWait();
+            return;
+        }
         if (FSteps.empty()) {
             if (!ServerWaiting()) {
                 FSpent.restart();
                 return;
             }
-            if (FSpent.elapsed() > StuckMs)
-                EndStuckWait("a wait for a server went on after the script's last step");
+            if (FSpent.elapsed() > FStuck)
+                Stuck("a wait for a server went on after the script's last step");
             return;
         }
-        if (FSpent.elapsed() > StuckMs) {
-            EndStuckWait("a step of the wait never came: " + std::to_string(FSteps.size()) + " left");
+        if (FSteps.front().first()) {
+            FBusy = true;
+            const auto step = std::move(FSteps.front().second);
+            FSteps.erase(FSteps.begin());
+            step();
+            FBusy = false;
+            FSpent.restart();
             return;
         }
-        if (!FSteps.front().first())
-            return;
-        FBusy = true;
-        const auto step = std::move(FSteps.front().second);
-        FSteps.erase(FSteps.begin());
-        step();
-        FBusy = false;
-        FSpent.restart();
+        if (FSpent.elapsed() > FStuck)
+            Stuck("a step of the wait never came: " + std::to_string(FSteps.size()) + " left");
     }
-    void EndStuckWait(const std::string& Why)
+    void Stuck(const std::string& Why)
     {
-        if (!FEnding) {
-            ADD_FAILURE() << Why;
-            FSteps.clear();
-            FEnding = true;
-            FClock.Advance(3600 * 1000);
-        } else if (ProgressWindow() && ProgressWindow()->oBtCancel->isVisible()) {
-            ProgressWindow()->oBtCancel->click();
+        ADD_FAILURE() << Why;
+        FSteps.clear();
+        FEnding = true;
+        EndStuckWait();
+    }
+    // Every wait still under way is ended: by Renunt where it shows; the
+    // clock passes every bound only if a wait still runs a look later (or
+    // none shows Renunt). The clock moves from a queued call, never from
+    // this timer's handler: what its ticks run may wait for a server in turn
+    // (a timer served while a notice shows), and this timer, whose handler
+    // would not have returned, could not end that wait. It moves only if a
+    // wait still runs when that call comes: an hour moved after the wait
+    // ended (Renunt ended it meanwhile) would reach the test's next step.
+    void EndStuckWait()
+    {
+        if (!ServerWaiting()) {
+            FRenuntPressed = false; // a later stuck wait gets its Renunt first
+            return;
         }
+        const bool renunt = ProgressWindow() && ProgressWindow()->oBtCancel->isVisible();
+        if (renunt)
+            ProgressWindow()->oBtCancel->click();
+        if (renunt && !FRenuntPressed) {
+            FRenuntPressed = true;
+            return;
+        }
+        if (FAdvanceQueued)
+            return;
+        FAdvanceQueued = true;
+        QMetaObject::invokeMethod(
+            &FTimer,
+            [this] {
+                FAdvanceQueued = false;
+                if (ServerWaiting())
+                    FClock.Advance(3600 * 1000);
+            },
+            Qt::QueuedConnection);
     }
 
     TManualClock& FClock;
+    const qint64 FStuck;
     QTimer FTimer;
     QElapsedTimer FSpent;
     std::vector<std::pair<std::function<bool()>, std::function<void()>>> FSteps;
     bool FBusy = false;
-    bool FEnding = false; // the bound was forced: what still waits is given up by Renunt
+    bool FEnding = false;        // the script failed: what still waits is ended
+    bool FAdvanceQueued = false; // a move of the clock waits in the queue
+    bool FRenuntPressed = false; // Renunt was pressed on the waits under way
 };

@@ -243,9 +243,7 @@ TEST_F(BatchApplyTest, ASessionEndedByABatchStopsTheApplyThere)
         PgProxy proxy({how, QStringLiteral("json_populate_recordset")});
         ASSERT_NE(proxy.Port(), 0);
         TTavrSQLConnection conn;
-        SetTestDbParams(conn, TestLogin::Erp);
-        conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        conn.Params().SetValue(QStringLiteral("Port"), QString::number(proxy.Port()));
+        SetProxyDbParams(conn, proxy.Port(), TestLogin::Erp);
         conn.SetAdmin(QStringLiteral("DEMO"));
         conn.Open();
         conn.ExecSQL(QStringLiteral("CALL demo.zqtest_documente_initiale()"));

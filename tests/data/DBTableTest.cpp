@@ -264,10 +264,9 @@ TEST_F(DBTableTest, ASecondSessionIsRefusedWhileTheFirstHoldsTheDocument)
     const qint64 pid = Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     Master->Close();
     Conn->Close();
-    // The server lets a session's locks go only as its backend exits, which
-    // the close and the terminate only start: wait until it is gone (the
-    // second argument), else the next edit may still meet the lock.
-    TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1, 600000)").arg(pid));
+    // Waits for the session's end (at most 5 minutes): until its process is
+    // gone the server lists it as alive, and the lock it left still holds.
+    TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1, 300000)").arg(pid));
     otherMaster->NetEdit();
     EXPECT_EQ(otherMaster->NetState(), dsNetEdit);
     otherMaster->Close();

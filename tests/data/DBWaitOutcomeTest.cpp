@@ -6,6 +6,7 @@
 // would take no input.
 #include "ErpTestSupport.h"
 #include "core/ManualClock.h"
+#include "core/ScriptedAnswers.h"
 #include "core/WaitScript.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrMessage.h"
@@ -210,9 +211,12 @@ TEST_F(DBWaitOutcome, AnErrorOfATimerDuringTheWaitIsShownAfterIt)
 // caller: the statement's failure reaches the global handler and shows no
 // second message (which would call a time-out a cancel, or tell of the one
 // Renunt twice). The same for a connect on its worker (work with a Renunt
-// of its own) and for a statement run on a worker. Only the give-up goes
-// unsaid: a failure of its own that another session meets in the same wait
-// after the bound (its answer past the size bound, its link broken) is said.
+// of its own) and for a statement run on a worker; and the same inside a
+// call on a worker, whose own Renunt asks its work to give itself up and
+// gives up what runs inside its wait before that wait counts as ended. Only
+// the give-up goes unsaid: a failure of its own that another session meets
+// in the same wait after the bound or Renunt (its answer past the size
+// bound, its link broken) is said.
 TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
 {
     InstallGlobalExceptionHandler();
@@ -227,6 +231,8 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
         // of its own (Silent: no other session).
         PgProxy::Mode Own;
         const char* Said; // the one message shown, or none
+        // The outer wait is a call on a worker, given up by its own Renunt.
+        bool OnWorker = false;
     } cases[] = {
         {"the outer wait's bound", true, Inner::Statement, PgProxy::Mode::Silent, nullptr},
         {"Renunt of the outer wait", false, Inner::Statement, PgProxy::Mode::Silent, nullptr},
@@ -240,6 +246,13 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
          PgProxy::Mode::Huge, "depaseste"},
         {"the outer wait's bound, then another session's link broken", true, Inner::Statement, PgProxy::Mode::Close,
          "Legatura cu serverul PostgreSQL s-a intrerupt"},
+        {"Renunt of a call on a worker", false, Inner::Statement, PgProxy::Mode::Silent, nullptr, true},
+        {"Renunt of a call on a worker, given up in a connect", false, Inner::Connect, PgProxy::Mode::Silent, nullptr,
+         true},
+        {"Renunt of a call on a worker, given up on a worker", false, Inner::Worker, PgProxy::Mode::Silent, nullptr,
+         true},
+        {"Renunt of a call on a worker, then another session's link broken", false, Inner::Statement,
+         PgProxy::Mode::Close, "Legatura cu serverul PostgreSQL s-a intrerupt", true},
     };
     SilentServer silent;
     for (const auto& c : cases) {
@@ -249,34 +262,25 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
         const bool own = c.Own != PgProxy::Mode::Silent;
         PgProxy failing({c.Own, QStringLiteral("zq_own_failure")});
         TDBConnection other;
-        SetTestDbParams(other);
-        other.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        other.Params().SetValue(QStringLiteral("Port"), QString::number(failing.Port()));
+        SetProxyDbParams(other, failing.Port());
         other.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
         other.Open();
         TTavrSQLConnection connecting;
-        SetTestDbParams(connecting, TestLogin::Erp);
-        connecting.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        connecting.Params().SetValue(QStringLiteral("Port"), QString::number(silent.Port()));
-        connecting.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("600"));
+        SetProxyDbParams(connecting, silent.Port(), TestLogin::Erp);
+        std::optional<SilentWorkerCall> worker;
+        if (c.OnWorker)
+            worker.emplace();
         std::optional<EDBEngineError> inner;
-        QStringList shown;
         // Every box the global handler opens is noted and closed.
-        QTimer boxes;
-        QObject::connect(&boxes, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<TMessageForm*>(QApplication::activeModalWidget())) {
-                shown << box->CurrentMess;
-                static_cast<QDialog*>(box)->reject();
-            }
-        });
-        boxes.start(0);
+        std::optional<ScriptedAnswers> boxes(std::in_place, QStringList());
         {
-            TServerWait outer(QStringLiteral("ZevuRavoda"), QStringLiteral("Astept serviciul..."), true, 5000);
             WaitScript script(*Clock);
             // The inner work waits: its statement reached the server, or
             // its connect's wait runs inside the outer one.
             script.Then(
                 [&] {
+                    if (worker && !worker->Waiting())
+                        return false;
                     switch (c.Work) {
                     case Inner::Connect: return CoreState.ServerWaits >= 2;
                     case Inner::Worker: return proxy.Triggered() && CoreState.ServerWaits >= 2;
@@ -312,14 +316,20 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
                 }
                 other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_own_failure"));
             });
-            EXPECT_EQ(outer.Run(), c.Bound ? TServerWait::TimedOut : TServerWait::Cancelled);
+            if (worker) {
+                worker->RunUntilRenunt();
+            } else {
+                TServerWait outer(QStringLiteral("ZevuRavoda"), QStringLiteral("Astept serviciul..."), true, 5000);
+                EXPECT_EQ(outer.Run(), c.Bound ? TServerWait::TimedOut : TServerWait::Cancelled);
+            }
         }
         // What the waits held comes up from the event loop, before this.
         bool after = false;
         QTimer::singleShot(0, [&] { after = true; });
         while (!after)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        boxes.stop();
+        const QStringList shown = boxes->Texts;
+        boxes.reset();
         ASSERT_TRUE(inner.has_value());
         if (c.Work == Inner::Connect) {
             EXPECT_EQ(inner->ConnectFailure(), TDBConnectFailure::Cancelled) << inner->Message().toStdString();

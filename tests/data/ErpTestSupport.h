@@ -4,8 +4,12 @@
 // comes back when it ends.
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/data/TavrDBWait.h"
 #include "framework/data/TavrSQLConnection.h"
+#include "framework/data/TavrWorkerCall.h"
 #include "platform/DbTestSupport.h"
+#include "platform/Exceptions.h"
+#include "support/PgProxy.h"
 #include "support/StateGuard.h"
 
 #include <gtest/gtest.h>
@@ -45,4 +49,33 @@ protected:
         if (!IsSkipped())
             OpenCompany();
     }
+};
+
+// A call on a worker (RunOnWorker, whose own Renunt asks its work to give
+// itself up) waiting for a server gone silent: what a timer runs meanwhile
+// runs inside its wait.
+class SilentWorkerCall {
+public:
+    SilentWorkerCall()
+    {
+        SetProxyDbParams(FConn, FProxy.Port());
+        FConn.Open();
+    }
+    // Its statement reached the server.
+    bool Waiting() const { return FProxy.Triggered(); }
+    // Runs it until its Renunt gives it up; its caller (the test) says that.
+    void RunUntilRenunt()
+    {
+        try {
+            RunOnWorker(FConn, [this] { FConn.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_worker_call")); },
+                        DBWaitCaption, QStringLiteral("Astept serverul..."));
+            ADD_FAILURE() << "the call on a worker ended without an error";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled) << e.Message().toStdString();
+        }
+    }
+
+private:
+    PgProxy FProxy{{PgProxy::Mode::Silent, QStringLiteral("zq_worker_call")}};
+    TDBConnection FConn;
 };

@@ -22,6 +22,15 @@ inline void SetTestDbParams(TDBConnection& conn, TestLogin login = TestLogin::Su
     conn.Params().SetValue(QStringLiteral("Password"), a.Password);
 }
 
+// The same, reached on this machine at Port: through a proxy of the test's
+// (PgProxy) or at a server of its own that misbehaves.
+inline void SetProxyDbParams(TDBConnection& conn, int Port, TestLogin login = TestLogin::Superuser)
+{
+    SetTestDbParams(conn, login);
+    conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conn.Params().SetValue(QStringLiteral("Port"), QString::number(Port));
+}
+
 // A connected session whose search path starts with a fresh schema named
 // after the running test.
 class PgTest : public ::testing::Test {

@@ -93,9 +93,7 @@ TEST(PgConnection, AServerThatHangsUpIsNotATlsFailure)
     for (const char* mode : {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}) {
         SCOPED_TRACE(mode);
         TDBConnection conn;
-        SetTestDbParams(conn);
-        conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        conn.Params().SetValue(QStringLiteral("Port"), QString::number(dropping.Port()));
+        SetProxyDbParams(conn, dropping.Port());
         conn.Params().SetValue(QStringLiteral("SSLMode"), QLatin1String(mode));
         const EDBEngineError e = ErrorOf([&] { conn.Open(); });
         EXPECT_EQ(e.ConnectFailure(), TDBConnectFailure::Dropped) << qPrintable(e.Message());
@@ -222,9 +220,7 @@ TEST(PgConnection, APasswordRefusedAfterTlsIsALoginFailure)
     for (const bool right : {false, true}) {
         SCOPED_TRACE(right ? "right password" : "wrong password");
         TDBConnection conn;
-        SetTestDbParams(conn);
-        conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        conn.Params().SetValue(QStringLiteral("Port"), QString::number(tls.Port()));
+        SetProxyDbParams(conn, tls.Port());
         conn.Params().SetValue(QStringLiteral("SSLMode"), QStringLiteral("require"));
         if (right) {
             conn.Open();

@@ -60,9 +60,7 @@ protected:
     std::unique_ptr<TDBConnection> Through(const PgProxy& Proxy, int TimeoutSeconds = 0, int MaxAnswerMB = 0)
     {
         auto conn = std::make_unique<TDBConnection>();
-        SetTestDbParams(*conn);
-        conn->Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        conn->Params().SetValue(QStringLiteral("Port"), QString::number(Proxy.Port()));
+        SetProxyDbParams(*conn, Proxy.Port());
         if (TimeoutSeconds > 0)
             conn->Params().SetValue(QStringLiteral("CommandTimeout"), QString::number(TimeoutSeconds));
         if (MaxAnswerMB > 0)
@@ -356,10 +354,7 @@ TEST_F(PgWait, AConnectGivenUpFromAnotherThreadEndsAtOnce)
 {
     SilentServer silent;
     TDBConnection conn;
-    SetTestDbParams(conn);
-    conn.Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-    conn.Params().SetValue(QStringLiteral("Port"), QString::number(silent.Port()));
-    conn.Params().SetValue(QStringLiteral("LoginTimeout"), QStringLiteral("600"));
+    SetProxyDbParams(conn, silent.Port());
     std::thread cancel([&] { conn.CancelWork(); });
     cancel.join();
     try {
