@@ -2,6 +2,7 @@
 #include "framework/core/uCustomStrings.h"
 #include "framework/core/TexteCtrl32.h"
 
+#include "framework/forms/FormsState.h"
 #include "framework/forms/PozaFrm.h"
 
 #include "framework/core/TavrColors.h"
@@ -613,4 +614,13 @@ std::optional<TColor> PickColor(TColor Color, const QString& Caption_)
 
 TColor SelectColor(TColor Color, const QString& Caption_) { return PickColor(Color, Caption_).value_or(Color); }
 
-TColor SelectColorGuarded(TColor Color) { return CurrentSelColor ? Color : SelectColor(Color); }
+TColor SelectColorGuarded(TColor Color)
+{
+    // One picker at a time: it is held in one global form variable.
+    if (FormsState.FormJustClosed || CurrentSelColor)
+        return Color;
+    const TColor chosen = SelectColor(Color);
+    // A data edit form that closed while the picker was open set it again.
+    FormsState.FormJustClosed = false;
+    return chosen;
+}

@@ -1,7 +1,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
-#include "framework/controls/ControlsState.h"
+#include "framework/forms/FormsState.h"
 #include "framework/forms/PozaFrm.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/grid/SelColor.h"
@@ -9,6 +9,7 @@
 #include "framework/look/LookState.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrNiceButton.h"
 #include "framework/look/TavrTitle.h"
 #include "platform/PlatformState.h"
 #include "platform/dataset/Field.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -458,6 +460,8 @@ TEST_F(SelColorTest, DefaultColorsTextHasOneLinePerRowAndAnEmptyLineAfter)
 
 TEST_F(SelColorTest, GuardedEntryDoesNotOpenASecondPicker)
 {
+    TStateGuard forms{FormsState};
+    FormsState.FormJustClosed = false;
     WriteColors(exe.File(QStringLiteral("Colors.dat")));
     TColor inner = 0;
     OnModal<TESelColor> answer([&](TESelColor* f) {
@@ -469,22 +473,94 @@ TEST_F(SelColorTest, GuardedEntryDoesNotOpenASecondPicker)
     EXPECT_EQ(ESelColor(), nullptr);
 }
 
-TEST_F(SelColorTest, StartUpPutsThePickerBehindTheTitleBarAndControlsHooks)
+// The guard opens no picker while the just-closed flag is set, which it is
+// from start-up on and again after a data edit form closes; with the flag
+// cleared it opens one picker, and clears the flag after it.
+TEST_F(SelColorTest, GuardedEntryOpensThePickerOnlyWhileNoFormJustClosed)
 {
-    TStateGuard hooks{LookState, ControlsState};
+    TStateGuard forms{FormsState};
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    int opened = 0;
+    OnModal<TESelColor> answer([&](TESelColor* f) {
+        ++opened;
+        f->GoToCell(2, 2);
+        f->BColor->click();
+    });
+    ASSERT_TRUE(FormsState.FormJustClosed);
+    EXPECT_EQ(SelectColorGuarded(0x0000AB), 0x0000AB);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(FormsState.FormJustClosed);
+    FormsState.FormJustClosed = false;
+    EXPECT_EQ(SelectColorGuarded(0x0000AB), 1000 + 20 + 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(FormsState.FormJustClosed);
+}
+
+TEST_F(SelColorTest, StartUpPutsThePickerBehindTheTitleBarAndTheGuardedHook)
+{
+    TStateGuard hooks{LookState, FormsState};
     InitGridUnit();
     ASSERT_TRUE(TitleBarServices().SelectColor);
-    ASSERT_TRUE(ControlsState.SelectColorGuarded);
+    ASSERT_TRUE(LookState.SelectColorGuarded);
+    FormsState.FormJustClosed = false;
     WriteColors(exe.File(QStringLiteral("Colors.dat")));
     TColor guarded = 0;
     OnModal<TESelColor> answer([&](TESelColor* f) {
         EXPECT_EQ(f->TitleCaption->text(), QStringLiteral("Titlu - Alege culoare din paleta cu dublu click de mouse:"));
-        guarded = ControlsState.SelectColorGuarded(0x0000AB);
+        guarded = LookState.SelectColorGuarded(0x0000AB);
         f->GoToCell(2, 2);
         f->BColor->click();
     });
     EXPECT_EQ(TitleBarServices().SelectColor(0x10, QStringLiteral("Titlu")), 1000 + 20 + 1);
     EXPECT_EQ(guarded, 0x0000AB);
+}
+
+// A right release on a nice colour button asks the guarded picker, through
+// the hook start-up installs: no picker while the just-closed flag is set,
+// the picker (without the button's caption in its title) once it is cleared,
+// whose choice becomes the button's colour; the left button never asks.
+TEST_F(SelColorTest, ARightReleaseOnANiceColourButtonAsksTheGuardedPicker)
+{
+    TStateGuard hooks{LookState, FormsState};
+    InitGridUnit();
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    QWidget form;
+    form.resize(200, 80);
+    TTavrNiceButton button(&form);
+    button.setText(QStringLiteral("Culoare"));
+    button.setGeometry(10, 10, 120, 30);
+    button.IsColorButton = true;
+    button.SetColor(0x0000AB);
+    button.LightColor = 5;
+    int opened = 0;
+    QString title;
+    OnModal<TESelColor> answer([&](TESelColor* f) {
+        ++opened;
+        title = f->TitleCaption->text();
+        f->GoToCell(2, 2);
+        f->BColor->click();
+    });
+    const auto release = [&button](Qt::MouseButton b) {
+        const QPoint at = button.rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), b, b, Qt::NoModifier);
+        QApplication::sendEvent(&button, &press);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&button, &up);
+    };
+
+    release(Qt::RightButton);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(button.Color(), 0x0000AB);
+    EXPECT_EQ(button.LightColor, 5);
+
+    FormsState.FormJustClosed = false;
+    release(Qt::LeftButton);
+    EXPECT_EQ(opened, 0);
+    release(Qt::RightButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(title.startsWith(QStringLiteral("Culoare")));
+    EXPECT_EQ(button.Color(), 1000 + 20 + 1);
+    EXPECT_EQ(button.LightColor, 0);
 }
 
 TEST_F(SelColorTest, PickOpensTheScreenColourPickerAndKeepsThePicker)
