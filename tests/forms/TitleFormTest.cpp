@@ -121,6 +121,26 @@ TEST_F(TitleFormTest, DoubleClickAndTitleButtonsMaximiseRestoreAndClose)
     EXPECT_FALSE(form.isVisible());
 }
 
+// With a main window, a double click on the bar maximizes a title form to
+// the main window's size at (0, 0), not to the screen; a second one puts the
+// form back where it was.
+TEST_F(TitleFormTest, AMaximizedFormTakesTheMainWindowsSizeAtTheOrigin)
+{
+    TTavrMainWnd main;
+    main.resize(700, 500);
+    TTavrTitleForm form;
+    form.setGeometry(100, 100, 400, 300);
+    ShowAndWait(&form);
+    const QRect normal = form.geometry();
+    ASSERT_NE(form.screen()->availableGeometry().size(), QSize(700, 500));
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 10));
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    EXPECT_EQ(form.geometry(), QRect(0, 0, 700, 500));
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 10));
+    EXPECT_EQ(form.WindowState(), wsNormal);
+    EXPECT_EQ(form.geometry(), normal);
+}
+
 TEST_F(TitleFormTest, TheMinimumTrackingSizeIsThirtyByTen)
 {
     TTavrTitleForm form;
