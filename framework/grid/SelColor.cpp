@@ -616,11 +616,13 @@ TColor SelectColor(TColor Color, const QString& Caption_) { return PickColor(Col
 
 TColor SelectColorGuarded(TColor Color)
 {
-    // One picker at a time: it is held in one global form variable.
+    // Besides the flag, an open picker refuses a second one (a departure):
+    // the open one is the global form variable (ESelColor), which a nested
+    // picker would take over and leave empty when it closed.
     if (FormsState.FormJustClosed || CurrentSelColor)
         return Color;
     const TColor chosen = SelectColor(Color);
-    // A data edit form that closed while the picker was open set it again.
+    // The picker is a data edit form: its close set the flag again.
     FormsState.FormJustClosed = false;
     return chosen;
 }
