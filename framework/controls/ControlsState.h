@@ -71,8 +71,6 @@ struct TControlsState {
         TTavrDBModule* Module = nullptr;
     };
     std::function<bool(TDataSource* Source, TLookupView& View)> LookupViewInfo;
-    // Asks for a colour starting from Color; answers Color when none is chosen.
-    std::function<TColor(TColor Color)> SelectColorGuarded;
 
     // The on-screen keyboards made so far, kept until the end: the plain
     // pads (full, number, date, search) and the field-bound ones (number,

@@ -1,6 +1,5 @@
 #include "framework/controls/TavrTabCtrl.h"
 
-#include "framework/controls/ControlsState.h"
 #include "framework/controls/TavrControlTraits.h"
 #include "framework/controls/TavrWizLine.h"
 #include "framework/core/TavrColors.h"
@@ -715,8 +714,8 @@ void TTavrTabCtrl32::mouseReleaseEvent(QMouseEvent* event)
     // The press opened the page's translation.
     if (RightClickCollected(event))
         return;
-    if (event->button() == Qt::RightButton && !IsMenuTab && ControlsState.SelectColorGuarded) {
-        const TColor chosen = ControlsState.SelectColorGuarded(FMisterColor);
+    if (event->button() == Qt::RightButton && !IsMenuTab && LookState.SelectColorGuarded) {
+        const TColor chosen = LookState.SelectColorGuarded(FMisterColor);
         if (chosen != FMisterColor) {
             SetMisterColor(chosen);
             FMiddleColor = LightenColor(FMisterColor, 20);

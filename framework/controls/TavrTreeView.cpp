@@ -281,9 +281,9 @@ void TTavrTreeView::wheelEvent(QWheelEvent* event)
 
 void TTavrTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton && ControlsState.SelectColorGuarded) {
+    if (event->button() == Qt::RightButton && LookState.SelectColorGuarded) {
         const TColor color = ControlColor(this);
-        const TColor chosen = ControlsState.SelectColorGuarded(color);
+        const TColor chosen = LookState.SelectColorGuarded(color);
         if (chosen != color) {
             SetControlColor(this, chosen);
             viewport()->update();

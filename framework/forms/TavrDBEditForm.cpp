@@ -299,17 +299,14 @@ void TTavrDBEditForm::WriteMasterObj()
 {
     if (TestMode)
         return;
-    const bool sizeable = BorderStyle() == bsSizeable;
-    if (sizeable) {
+    if (BorderStyle() == bsSizeable) {
         SaveInteger(QStringLiteral("Width"), width(), -1);
         SaveInteger(QStringLiteral("Height"), height(), -1);
-        // Only a modal form keeps its place; every form keeps its colour.
-        // A sizeable form shown without waiting for it writes its colour
-        // and its calculator strip's state too, where stopping after its
-        // size would lose a colour the person picked on its title bar, and
-        // the strip opened or closed, by the next session (a fixed-size form
-        // keeps its colour either way and has no strip).
-        if (Modal() && !RecorderOn) {
+        // A sizeable form shown without waiting for it keeps only its size: a
+        // colour picked on its title bar lives on as its class's colour.
+        if (!Modal())
+            return;
+        if (!RecorderOn) {
             SaveInteger(QStringLiteral("Top"), y(), -1);
             SaveInteger(QStringLiteral("Left"), x(), -1);
         }

@@ -387,8 +387,18 @@ void TTavrTitleForm::DoHide()
     }
 }
 
+bool TTavrTitleForm::event(QEvent* Event)
+{
+    if (Event->type() == LookChangedEventType) {
+        LookChanged();
+        return true;
+    }
+    return TTavrPaintedForm::event(Event);
+}
+
 void TTavrTitleForm::LookChanged()
 {
+    UpdateRoundRegion();
     update();
     if (Tag == 1234)
         return;

@@ -82,6 +82,8 @@ protected:
     void DoHide() override;
     void LayoutClient(QRect Client) override;
     void PaintFrame(QPainter& Painter) override;
+    // The look-changed message (LookChangedEventType) runs LookChanged.
+    bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;

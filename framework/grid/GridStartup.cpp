@@ -1,6 +1,5 @@
 #include "framework/grid/GridStartup.h"
 
-#include "framework/controls/ControlsState.h"
 #include "framework/forms/FormsState.h"
 #include "framework/forms/TavrDBSearchBaseForm.h"
 #include "framework/grid/TavrDBColumn.h"
@@ -9,12 +8,13 @@
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/grid/TavrMemoEdit.h"
 #include "framework/data/TavrAccelObj.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrTitle.h"
 
 void InitGridUnit()
 {
     TitleBarServices().SelectColor = [](TColor Color, const QString& Caption) { return SelectColor(Color, Caption); };
-    ControlsState.SelectColorGuarded = &SelectColorGuarded;
+    LookState.SelectColorGuarded = &SelectColorGuarded;
     FormsState.Grids.StopConfig = [](QWidget* Grid) {
         if (auto* grid = qobject_cast<TTavrDBCustomGrid*>(Grid))
             grid->Config().StopConfig();

@@ -3,6 +3,7 @@
 #include "framework/core/TexteCtrl32.h"
 #include "platform/Component.h"
 
+#include "framework/forms/FormsState.h"
 #include "framework/forms/PozaFrm.h"
 
 #include "framework/core/TavrColors.h"
@@ -614,4 +615,15 @@ std::optional<TColor> PickColor(TColor Color, const QString& Caption_)
 
 TColor SelectColor(TColor Color, const QString& Caption_) { return PickColor(Color, Caption_).value_or(Color); }
 
-TColor SelectColorGuarded(TColor Color) { return CurrentSelColor ? Color : SelectColor(Color); }
+TColor SelectColorGuarded(TColor Color)
+{
+    // Besides the flag, an open picker refuses a second one (a departure):
+    // the open one is the global form variable (ESelColor), which a nested
+    // picker would take over and leave empty when it closed.
+    if (FormsState.FormJustClosed || CurrentSelColor)
+        return Color;
+    const TColor chosen = SelectColor(Color);
+    // The picker is a data edit form: its close set the flag again.
+    FormsState.FormJustClosed = false;
+    return chosen;
+}

@@ -118,7 +118,9 @@ private:
 TColor SelectColor(TColor Color, const QString& Caption = QString());
 // The colour chosen with OK; nothing when the user cancelled.
 std::optional<TColor> PickColor(TColor Color, const QString& Caption = QString());
-// As SelectColor, unless a picker is already open: then Color unchanged.
+// As SelectColor, and then clears the just-closed flag; while the flag is
+// set (from start-up on, and again after every data edit form closes) or a
+// picker is already open, Color comes back unchanged and no picker opens.
 TColor SelectColorGuarded(TColor Color);
 // The open picker, or nullptr.
 TESelColor* ESelColor();

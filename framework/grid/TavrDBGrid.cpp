@@ -17,6 +17,7 @@
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBGridInplaceEdit.h"
 #include "framework/grid/TavrDBGridPrivate.h"
+#include "framework/grid/SelColor.h"
 #include "framework/look/MdColors.h"
 #include "framework/look/TavrButtonFaces.h"
 #include "framework/look/TavrImageSource.h"
@@ -988,6 +989,13 @@ void TTavrDBCustomGrid::mouseReleaseEvent(QMouseEvent* event)
         if (cell.X == 0 && cell.Y == 0)
             DoRefreshButtonClick();
         return;
+    }
+    // The top-left cell offers the grid's colour to the guarded picker; in
+    // collect mode the right button is the translation's alone.
+    if (event->button() == Qt::RightButton && cell.X == 0 && cell.Y == 0 && !RightClickCollected(event)) {
+        const TColor chosen = SelectColorGuarded(Color());
+        if (chosen != Color())
+            SetColor(chosen);
     }
     const bool sizing = FSizingCol >= 0;
     TCustomGrid::mouseReleaseEvent(event);

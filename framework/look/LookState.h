@@ -141,6 +141,9 @@ struct TLookState {
     // The colour of a form's background at a height, for the scan behind a
     // button (TavrButtonFaces.h); unset: the form's own colour.
     std::function<TColor(const QWidget* Form, int Y)> FormBackColorAt;
+    // The guarded colour picker (SelColor.h) that a right release on a
+    // colour button, a tab control or a tree asks; unset: the colour stays.
+    std::function<TColor(TColor Color)> SelectColorGuarded;
 
     // Every value as before start-up; objects the state owns are freed.
     void Reset();

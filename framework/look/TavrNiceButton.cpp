@@ -574,8 +574,8 @@ void TTavrNiceButton::mouseReleaseEvent(QMouseEvent* event)
     if (TranslationModeOn() && event->button() == Qt::RightButton)
         return;
     if (IsColorButton && event->button() == Qt::RightButton) {
-        if (const auto& pick = LookState.TitleBar.SelectColor) {
-            const TColor c = pick(FColor, text());
+        if (const auto& pick = LookState.SelectColorGuarded) {
+            const TColor c = pick(FColor);
             if (c != FColor) {
                 SetColor(c);
                 LightColor = 0;

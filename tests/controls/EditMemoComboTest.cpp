@@ -7,13 +7,18 @@
 #include "framework/look/MdColors.h"
 #include "framework/look/TavrCornerHook.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/TavrThemeApply.h"
 #include "platform/Application.h"
 #include "platform/ControlColors.h"
 #include "platform/Exceptions.h"
+#include "look/LookTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPainter>
 #include <QScopeGuard>
+#include <QStyleOptionComboBox>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
@@ -331,6 +336,53 @@ TEST_F(EditMemoComboTest, ASimpleStyleComboIsABadgeWithItsTextCentredAndFramed)
             }
     ASSERT_LT(left, right);
     EXPECT_NEAR((left + right) / 2, img.width() / 2, 3);
+}
+
+// The button of a dropped-down combo takes the hover shade (a 9 % mix of the
+// text's colour into the combo's) in every theme, and its own colour again
+// once the list is closed; the screenshot shows the three dropped combos.
+TEST_F(EditMemoComboTest, ADroppedComboButtonTakesTheHoverShadeInEveryTheme)
+{
+    TStateGuard look{LookState};
+    QImage sheet(3 * 170, 40, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    int column = 0;
+    for (const TTavrThemeMode mode : {TTavrThemeMode::Normal, TTavrThemeMode::Light, TTavrThemeMode::Dark}) {
+        SCOPED_TRACE(int(mode));
+        TThemeModeScope theme(mode);
+        const bool dark = mode == TTavrThemeMode::Dark;
+        QWidget form;
+        form.resize(200, 60);
+        SetControlColor(&form, dark ? RGB(43, 45, 48) : RGB(236, 236, 236));
+        SetControlFontColor(&form, dark ? RGB(230, 230, 230) : clBlack);
+        auto* combo = new TTavrActiveCombo(&form, csDropDownList);
+        combo->addItems({QStringLiteral("Bucati"), QStringLiteral("Kilograme")});
+        combo->setGeometry(10, 10, 160, 26);
+        // As a framework form does when it is first shown.
+        ThemeApplyTo(&form, false);
+        form.show();
+        QApplication::processEvents();
+        const TColor back = ColorToRGB(ControlColor(combo)), fore = ColorToRGB(ControlFontColor(combo));
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.subControls = QStyle::SC_All;
+        const QRect button =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+        ASSERT_GE(button.width(), 12);
+        // Left of the chevron, inside the frame.
+        const QPoint face(button.left() + 2, button.center().y());
+        const auto faceColour = [&] { return FromQColor(combo->grab().toImage().pixelColor(face)); };
+        EXPECT_EQ(faceColour(), back);
+        combo->showPopup();
+        ASSERT_TRUE(FindModernCornerHook(combo)->Dropped());
+        const QImage dropped = combo->grab().toImage();
+        EXPECT_EQ(FromQColor(dropped.pixelColor(face)), MdMix(back, fore, 9));
+        EXPECT_NE(MdMix(back, fore, 9), back);
+        QPainter(&sheet).drawImage(column++ * 170 + 5, 7, dropped);
+        combo->hidePopup();
+        EXPECT_EQ(faceColour(), back);
+    }
+    ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("controls_combo_dropped_button.png"))));
 }
 
 TEST_F(EditMemoComboTest, ComboEscapeAndCloseUp)

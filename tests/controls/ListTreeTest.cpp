@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 #include "framework/controls/TavrListBox.h"
 #include "framework/controls/TavrTreeView.h"
+#include "framework/look/LookState.h"
 #include "framework/look/TavrGlassButton.h"
 
 #include <QApplication>
@@ -179,8 +180,9 @@ TEST_F(ListTreeTest, TreeWheelWalksTheVisibleNodes)
 
 TEST_F(ListTreeTest, TreeColourPickAndDisabledFont)
 {
+    TStateGuard look{LookState};
     TTavrTreeView tree(&Form);
-    ControlsState.SelectColorGuarded = [](TColor) { return TColor(clYellow); };
+    LookState.SelectColorGuarded = [](TColor) { return TColor(clYellow); };
     Input::Click(tree.viewport(), Qt::RightButton);
     EXPECT_EQ(ControlColor(&tree), TColor(clYellow));
     tree.setEnabled(false);

@@ -497,6 +497,9 @@ TEST_F(DesignSurfaceTest, TheSurfacesControlsAreInTheDesignStateWhileItRuns)
             EXPECT_EQ(indicator(mirror), 1) << "no picture on the surface";
         }
         EXPECT_FALSE(IsDesigning(s)) << "the surface itself runs";
+        // No form is ever in the design state at run time: the form under
+        // the designer keeps its resize indicator and its translation.
+        EXPECT_FALSE(IsDesigning(&f.Form));
         EXPECT_FALSE(IsDesigning(f.Grid));
         EXPECT_FALSE(IsDesigning(nullptr));
         EXPECT_GT(indicator(f.Grid), 1) << "the form's grid shows its arrow";

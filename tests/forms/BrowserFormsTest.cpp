@@ -232,10 +232,11 @@ TEST_F(BrowserFormsTest, ShowViewFrmAnswersWithTheButtonPressed)
     } cases[] = {{2, true, 1}, {2, false, 2}, {0, false, 2}};
     for (const auto& c : cases) {
         bool okShown = false;
-        QString headline;
+        QString headline, dismiss;
         CloseNext([&, c](QWidget* m) {
             auto* f = qobject_cast<TTavrViewFrm*>(m);
             okShown = f && f->POk->isVisible();
+            dismiss = f ? f->BOK->Caption() : QString();
             headline = f ? f->LabelURL->text() : QString();
             if (f && c.Dismiss)
                 f->BOK->click();
@@ -244,6 +245,7 @@ TEST_F(BrowserFormsTest, ShowViewFrmAnswersWithTheButtonPressed)
         });
         EXPECT_EQ(ShowViewFrm(QString(), QStringLiteral("Atentie"), QString(), c.Kind, 0), c.Result);
         EXPECT_EQ(okShown, c.Kind == 2);
+        EXPECT_EQ(dismiss, QStringLiteral("Ignora#atentionarea"));
         EXPECT_EQ(headline, QStringLiteral("~Atentie"));
     }
 }

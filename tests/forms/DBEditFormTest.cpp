@@ -8,6 +8,7 @@
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TavrPersistent.h"
 #include "framework/data/TavrDBEventPS.h"
+#include "framework/forms/FormsStartup.h"
 #include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/TavrWindows.h"
 #include "FormsStandIns.h"
@@ -87,34 +88,56 @@ TEST_F(DBEditFormTest, TheSaveNameComesFromTheNameAndTheTag)
     }
 }
 
-TEST_F(DBEditFormTest, ModalFormsKeepTheirPlaceAndEveryFormItsColour)
+// A sizeable form shown without waiting for it stores its size only; shown
+// modally it stores its place and a colour other than the one it was built
+// with too. The colour picked on the title bar of the first comes back in
+// the next session all the same, as its class's colour.
+TEST_F(DBEditFormTest, ASizeableFormStoresItsPlaceAndColourOnlyWhenShownModally)
 {
+    InitFormsUnit();
+    TColor picked = 0;
+    QSize size;
     {
         TEditForm form("FrmNm", 1);
         ShowAndWait(&form);
-        form.SetColor(4242);
+        TTavrTitleBar* bar = form.TitleBar();
+        ASSERT_EQ(bar->EditForm, &form);
+        // The palette's cell (1, 3), left clicked.
+        const int c = bar->CellSize();
+        Input::Click(bar, Qt::LeftButton, QPoint(1 + c / 2, 2 * c + 1 + c / 2));
+        picked = form.Color();
+        ASSERT_NE(picked, 8421504);
+        size = form.size();
         form.close();
     }
-    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Width"), QStringLiteral("420"));
-    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Height"), QStringLiteral("260"));
+    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Width"), QString::number(size.width()));
+    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Height"), QString::number(size.height()));
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Top"), QStringLiteral("<none>"));
     EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Left"), QStringLiteral("<none>"));
-    // Kept although the form was not modal: a colour picked for it would
-    // otherwise be gone in the next session, which shows it again.
-    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Color"), QStringLiteral("4242"));
-
-    TEditForm modal("FrmM", 1);
-    modal.OnShow = [&modal] { modal.move(33, 44); };
-    ShowModalAndClose(modal);
-    EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Top"), QString::number(modal.y()));
-    EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Left"), QString::number(modal.x()));
-    // The colour it had when first shown is not stored.
-    EXPECT_EQ(Stored(QStringLiteral("FrmM_1"), "Color"), QStringLiteral("<none>"));
-
-    // The next session shows the form shown without waiting in its colour.
+    EXPECT_EQ(Stored(QStringLiteral("FrmNm_1"), "Color"), QStringLiteral("<none>"));
     TEditForm next("FrmNm", 1);
     ShowAndWait(&next);
-    EXPECT_EQ(next.Color(), 4242);
+    EXPECT_EQ(next.Color(), picked);
+
+    const struct {
+        const char* Name;
+        TColor Color;
+        const char* Stored;
+    } cases[] = {{"FrmM", 4242, "4242"}, {"FrmN", 8421504, "<none>"}};
+    for (const auto& c : cases) {
+        TEditForm modal(c.Name, 1);
+        modal.OnShow = [&modal, &c] {
+            modal.move(33, 44);
+            modal.SetColor(c.Color);
+        };
+        ShowModalAndClose(modal);
+        const QString save = QString::fromLatin1(c.Name) + QStringLiteral("_1");
+        EXPECT_EQ(Stored(save, "Width"), QStringLiteral("420")) << c.Name;
+        EXPECT_EQ(Stored(save, "Top"), QString::number(modal.y())) << c.Name;
+        EXPECT_EQ(Stored(save, "Left"), QString::number(modal.x())) << c.Name;
+        // The colour it was built with is not stored.
+        EXPECT_EQ(Stored(save, "Color"), QString::fromLatin1(c.Stored)) << c.Name;
+    }
 }
 
 // While the run-time designer is open a form neither takes its stored size
@@ -204,6 +227,7 @@ TEST_F(DBEditFormTest, OnlyASizeableDynamicFormCarriesTheCalculatorStrip)
 TEST_F(DBEditFormTest, TheCalculatorStripKeepsItsCollapsedState)
 {
     FormsState.CalculatorMaker = [](QWidget* form) -> ITavrCalculator* { return new TStandInCalc(form); };
+    // Opened on a form shown without waiting for it: not stored.
     {
         TEditForm form("FrmK", 1);
         form.DynamicWidth = true;
@@ -211,6 +235,17 @@ TEST_F(DBEditFormTest, TheCalculatorStripKeepsItsCollapsedState)
         ASSERT_NE(form.SComp, nullptr);
         form.SComp->CalcPanel()->SetHidden(false);
         form.close();
+    }
+    EXPECT_EQ(Stored(QStringLiteral("FrmK_1"), "SComp_Hidden"), QStringLiteral("<none>"));
+    {
+        TEditForm form("FrmK", 1);
+        form.DynamicWidth = true;
+        QTimer::singleShot(0, &form, [&form] {
+            ASSERT_NE(form.SComp, nullptr);
+            form.SComp->CalcPanel()->SetHidden(false);
+            form.close();
+        });
+        form.ShowModal();
     }
     EXPECT_EQ(Stored(QStringLiteral("FrmK_1"), "SComp_Hidden"), QStringLiteral("0"));
     TEditForm again("FrmK", 1);

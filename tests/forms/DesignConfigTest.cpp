@@ -134,6 +134,8 @@ TEST_F(DesignConfigTest, ResetWithNothingTickedChangesNothing)
 TEST_F(DesignConfigTest, ExportWritesTheFormStateFirst)
 {
     TEditForm form;
+    // A fixed-size form writes its colour shown without waiting for it too.
+    form.SetBorderStyle(bsSingle);
     ShowAndWait(&form);
     form.hide();
     QFile::remove(exe.File(QStringLiteral("FrmCfg_7")));

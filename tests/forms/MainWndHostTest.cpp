@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <cstdio>
 
 namespace {
 class THostWnd : public TTavrMainWnd {
@@ -195,6 +196,42 @@ TEST_F(MainWndHostTest, WithoutTheSearchLayerOrOnATallScreenNoTreeIsDocked)
     w.BMenuClick();
     EXPECT_EQ(w.MenuTreeHolder(), nullptr);
     EXPECT_EQ(FormsState.TipMenuD, 1);
+}
+
+namespace {
+const char* const MenuScreenChild = "ZQ_MAINWND_MENU_SCREEN";
+} // namespace
+
+// Reports, for the stored menu states 1 and 2, whether the window docked a
+// tree and whether its menu button is down, on the screen it runs on.
+TEST_F(MainWndHostTest, MenuTreeOnTheScreenItRunsOn)
+{
+    if (qEnvironmentVariableIsEmpty(MenuScreenChild))
+        GTEST_SKIP() << "runs only as the child of OnATallScreenTheButtonStaysUpElseTheStoredStateDecides";
+    QStringList states;
+    for (const int stored : {1, 2}) {
+        THostWnd w;
+        w.EnsureLoaded();
+        FormsState.TipMenuD = stored;
+        w.ApplyDesign(false);
+        states << QStringLiteral("%1%2").arg(int(w.MenuTreeHolder() != nullptr)).arg(int(w.Menu->isChecked()));
+    }
+    std::printf("@@%s@@\n", qPrintable(states.join(QLatin1Char('|'))));
+}
+
+// On a screen taller than 0.7 of its width (1024 x 768) the menu button
+// stays up and no tree is docked, whatever the stored state; on a wide one
+// (1920 x 1080) the stored state decides: 1 docks the tree, 2 keeps the
+// button down without one.
+TEST(MainWndMenuScreens, OnATallScreenTheButtonStaysUpElseTheStoredStateDecides)
+{
+    const std::pair<QSize, const char*> cases[] = {{QSize(1024, 768), "00|00"}, {QSize(1920, 1080), "10|01"}};
+    for (const auto& [screen, expected] : cases) {
+        SCOPED_TRACE(screen.width());
+        EXPECT_EQ(ChildOnScreen(QStringLiteral("MainWndHostTest.MenuTreeOnTheScreenItRunsOn"), screen, 96,
+                                MenuScreenChild, QStringLiteral("1")),
+                  QLatin1String(expected));
+    }
 }
 
 TEST_F(MainWndHostTest, AfterEveryChangeOfLookTheMenuButtonsClickDocksOneTreeAndAHostsConnectionStays)

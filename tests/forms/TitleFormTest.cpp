@@ -10,11 +10,16 @@
 #include "framework/forms/TavrTitleButtons.h"
 #include "framework/forms/TavrTitleForm.h"
 #include "framework/forms/TavrWindows.h"
+#include "framework/look/MdColors.h"
 #include "framework/look/Panel.h"
+#include "framework/look/TavrModernHooks.h"
+#include "framework/look/TavrNiceButton.h"
 #include "support/TestSupport.h"
 #include "framework/look/TavrTitle.h"
 
+#include <QCoreApplication>
 #include <QScreen>
+#include <QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,18 @@ void DragBar(TTavrTitleForm& form, int x, QPoint delta)
     TTavrTitleBar* bar = form.TitleBar();
     const QPoint at(x, bar->height() / 2);
     Input::Drag(bar, at, at + delta);
+}
+
+// A green sizeable form, 300 x 200, shown at (40, Y) inside the main window.
+void ShowGreenChild(TTavrTitleForm& Form, TTavrMainWnd& Main, int Y)
+{
+    Form.SetColor(65280);
+    Form.SetBorderStyle(bsSizeable);
+    Form.setParent(&Main);
+    Form.setWindowFlags(Qt::Widget);
+    Form.setGeometry(40, Y, 300, 200);
+    ShowAndWait(&Main);
+    Form.show();
 }
 } // namespace
 
@@ -119,6 +136,26 @@ TEST_F(TitleFormTest, DoubleClickAndTitleButtonsMaximiseRestoreAndClose)
     EXPECT_EQ(form.WindowState(), wsNormal);
     Input::Click(buttons, Qt::LeftButton, QPoint(2 * w + w / 2, h));
     EXPECT_FALSE(form.isVisible());
+}
+
+// With a main window, a double click on the bar maximizes a title form to
+// the main window's size at (0, 0), not to the screen; a second one puts the
+// form back where it was.
+TEST_F(TitleFormTest, AMaximizedFormTakesTheMainWindowsSizeAtTheOrigin)
+{
+    TTavrMainWnd main;
+    main.resize(700, 500);
+    TTavrTitleForm form;
+    form.setGeometry(100, 100, 400, 300);
+    ShowAndWait(&form);
+    const QRect normal = form.geometry();
+    ASSERT_NE(form.screen()->availableGeometry().size(), QSize(700, 500));
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 10));
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    EXPECT_EQ(form.geometry(), QRect(0, 0, 700, 500));
+    Input::DoubleClick(form.TitleBar(), Qt::LeftButton, QPoint(100, 10));
+    EXPECT_EQ(form.WindowState(), wsNormal);
+    EXPECT_EQ(form.geometry(), normal);
 }
 
 TEST_F(TitleFormTest, TheMinimumTrackingSizeIsThirtyByTen)
@@ -226,19 +263,41 @@ TEST_F(TitleFormTest, AChildFormRoundsItsCornersUnlessItFillsItsParent)
     }
 }
 
+// A form of Tag 1234 draws no frame, and the look-changed message a host
+// sends after a look switch gives it neither hooks on the controls added
+// since its show nor fresh button faces; any other form gets both.
+TEST_F(TitleFormTest, TheLookChangedMessageRefreshesEveryFormButOneOfTag1234)
+{
+    TTavrMainWnd main;
+    main.resize(800, 500);
+    for (const int tag : {0, 1234}) {
+        TTavrTitleForm form;
+        form.Tag = tag;
+        ShowGreenChild(form, main, 80);
+        ASSERT_GT(form.FrameWidth(), 0) << tag;
+        const QColor edge = form.grab().toImage().pixelColor(0, 150);
+        EXPECT_EQ(edge == ToQColor(MdMix(65280, clBlack, 38)), tag != 1234) << tag;
+
+        auto* splitter = new QSplitter(Qt::Horizontal, &form);
+        splitter->setGeometry(10, 40, 200, 100);
+        splitter->addWidget(new QWidget);
+        splitter->addWidget(new QWidget);
+        auto* button = new TTavrNiceButton(&form);
+        button->FaceStatus = 3;
+        QEvent changed(LookChangedEventType);
+        QCoreApplication::sendEvent(&form, &changed);
+        EXPECT_EQ(splitter->handle(1)->findChildren<TModernSplitterHook*>().size(), tag == 1234 ? 0u : 1u) << tag;
+        EXPECT_EQ(button->FaceStatus, tag == 1234 ? 3 : 0) << tag;
+    }
+}
+
 TEST_F(TitleFormTest, TheRoundedCornerShowsTheMainWindowsGradientOutsideTheArc)
 {
     TempExeFolder exe;
     TTavrMainWnd w;
     w.resize(800, 500);
     TTavrTitleForm form;
-    form.SetColor(65280);
-    form.SetBorderStyle(bsSizeable);
-    form.setParent(&w);
-    form.setWindowFlags(Qt::Widget);
-    form.setGeometry(40, 200, 300, 200);
-    ShowAndWait(&w);
-    form.show();
+    ShowGreenChild(form, w, 200);
     ASSERT_EQ(form.RoundRadius(), 5);
     const QImage shot = w.grab().toImage();
     // What a person sees: the child's corners, enlarged.

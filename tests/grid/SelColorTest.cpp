@@ -1,15 +1,23 @@
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrMultiLangDlg.h"
-#include "framework/controls/ControlsState.h"
+#include "framework/controls/TavrDBButtons.h"
+#include "framework/controls/TavrTabCtrl.h"
+#include "framework/controls/TavrTreeView.h"
+#include "framework/forms/FormsState.h"
+#include "framework/forms/TavrDBEditForm.h"
 #include "framework/forms/PozaFrm.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/grid/SelColor.h"
 #include "framework/grid/TavrDBGrid.h"
 #include "framework/look/LookState.h"
+#include "framework/look/TavrButton.h"
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrGlassButton.h"
+#include "framework/look/TavrNiceButton.h"
 #include "framework/look/TavrTitle.h"
+#include "framework/look/TavrTouchButton.h"
+#include "platform/ControlColors.h"
 #include "platform/PlatformState.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -25,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -75,6 +84,31 @@ private:
     QPointer<QWidget> FCurrent;
     qint64 FOpenedAt = 0;
     bool FDone = false;
+};
+
+// The colour of the picker's cell (2, 2) in the table WriteColors writes.
+constexpr TColor kCell22 = 1000 + 20 + 1;
+
+// A press of the mouse button at At, and its release.
+void PressAndRelease(QWidget* W, QPoint At, Qt::MouseButton B)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, At, W->mapToGlobal(At), B, B, Qt::NoModifier);
+    QApplication::sendEvent(W, &press);
+    QMouseEvent up(QEvent::MouseButtonRelease, At, W->mapToGlobal(At), B, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(W, &up);
+}
+
+// Counts the pickers that open and answers the first with cell (2, 2),
+// noting its title.
+struct TPickerAnswer {
+    int Opened = 0;
+    QString Title;
+    OnModal<TESelColor> Answer{[this](TESelColor* f) {
+        ++Opened;
+        Title = f->TitleCaption->text();
+        f->GoToCell(2, 2);
+        f->BColor->click();
+    }};
 };
 
 QString C(int column) { return QStringLiteral("C%1").arg(column); }
@@ -458,6 +492,8 @@ TEST_F(SelColorTest, DefaultColorsTextHasOneLinePerRowAndAnEmptyLineAfter)
 
 TEST_F(SelColorTest, GuardedEntryDoesNotOpenASecondPicker)
 {
+    TStateGuard forms{FormsState};
+    FormsState.FormJustClosed = false;
     WriteColors(exe.File(QStringLiteral("Colors.dat")));
     TColor inner = 0;
     OnModal<TESelColor> answer([&](TESelColor* f) {
@@ -469,22 +505,147 @@ TEST_F(SelColorTest, GuardedEntryDoesNotOpenASecondPicker)
     EXPECT_EQ(ESelColor(), nullptr);
 }
 
-TEST_F(SelColorTest, StartUpPutsThePickerBehindTheTitleBarAndControlsHooks)
+// The guard opens no picker while the just-closed flag is set, which it is
+// from start-up on and again after a data edit form closes; with the flag
+// cleared it opens one picker, and clears the flag after it.
+TEST_F(SelColorTest, GuardedEntryOpensThePickerOnlyWhileNoFormJustClosed)
 {
-    TStateGuard hooks{LookState, ControlsState};
+    TStateGuard forms{FormsState};
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    TPickerAnswer answer;
+    ASSERT_TRUE(FormsState.FormJustClosed);
+    EXPECT_EQ(SelectColorGuarded(0x0000AB), 0x0000AB);
+    EXPECT_EQ(answer.Opened, 0);
+    EXPECT_TRUE(FormsState.FormJustClosed);
+    FormsState.FormJustClosed = false;
+    EXPECT_EQ(SelectColorGuarded(0x0000AB), kCell22);
+    EXPECT_EQ(answer.Opened, 1);
+    EXPECT_FALSE(FormsState.FormJustClosed);
+}
+
+TEST_F(SelColorTest, StartUpPutsThePickerBehindTheTitleBarAndTheGuardedHook)
+{
+    TStateGuard hooks{LookState, FormsState};
     InitGridUnit();
     ASSERT_TRUE(TitleBarServices().SelectColor);
-    ASSERT_TRUE(ControlsState.SelectColorGuarded);
+    ASSERT_TRUE(LookState.SelectColorGuarded);
+    FormsState.FormJustClosed = false;
     WriteColors(exe.File(QStringLiteral("Colors.dat")));
     TColor guarded = 0;
     OnModal<TESelColor> answer([&](TESelColor* f) {
         EXPECT_EQ(f->TitleCaption->text(), QStringLiteral("Titlu - Alege culoare din paleta cu dublu click de mouse:"));
-        guarded = ControlsState.SelectColorGuarded(0x0000AB);
+        guarded = LookState.SelectColorGuarded(0x0000AB);
         f->GoToCell(2, 2);
         f->BColor->click();
     });
     EXPECT_EQ(TitleBarServices().SelectColor(0x10, QStringLiteral("Titlu")), 1000 + 20 + 1);
     EXPECT_EQ(guarded, 0x0000AB);
+}
+
+// Every caller of the guarded picker, through the hook start-up installs: a
+// right release on a colour button (nice, touch, glass and the data-state
+// ones), a tab control, a tree or a data grid's top-left cell opens no picker from start-up on, and the
+// colour stays; with the just-closed flag cleared it opens one picker
+// (without the button's caption in its title), whose choice the control
+// takes, and clears the flag after it; once a data edit form has closed, no
+// picker again. The left button never asks.
+TEST_F(SelColorTest, EveryRightReleaseThatAsksTheGuardedPickerFindsItClosedFromStartUp)
+{
+    TStateGuard hooks{LookState, FormsState};
+    InitGridUnit();
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    const TColor start = 0x0000AB;
+    QWidget form;
+    form.resize(300, 200);
+    struct Case {
+        const char* Name;
+        QWidget* Control;
+        std::function<TColor()> Color;
+        TTavrNiceButton* Button;
+        QPoint At;
+    };
+    std::vector<Case> cases;
+    const auto addButton = [&](const char* name, TTavrNiceButton* b) {
+        b->setText(QStringLiteral("Culoare"));
+        b->setGeometry(10, 10, 120, 30);
+        b->IsColorButton = true;
+        b->SetColor(start);
+        b->LightColor = 5;
+        cases.push_back({name, b, [b] { return b->Color(); }, b, b->rect().center()});
+    };
+    addButton("nice button", new TTavrNiceButton(&form));
+    addButton("touch button", new TTavrTouchButton(&form));
+    addButton("glass button", new TTavrGlassButton(&form));
+    addButton("data-state nice button", new TTavrDBNiceButton(&form));
+    addButton("data-state touch button", new TTavrDBTouchButton(&form));
+    addButton("data-state glass button", new TTavrDBGlassButton(&form));
+    auto* tabs = new TTavrTabCtrl32(&form);
+    tabs->setGeometry(10, 10, 200, 120);
+    tabs->SetMisterColor(start);
+    cases.push_back({"tab control", tabs, [tabs] { return tabs->MisterColor(); }, nullptr, {100, 60}});
+    auto* tree = new TTavrTreeView(&form);
+    tree->setGeometry(10, 10, 200, 120);
+    SetControlColor(tree, start);
+    cases.push_back({"tree", tree->viewport(), [tree] { return ControlColor(tree); }, nullptr, {20, 20}});
+    auto* grid = new TTavrDBGrid(&form);
+    grid->setGeometry(10, 10, 200, 120);
+    grid->SetColor(start);
+    const QRect corner = grid->GetCellRect(0, 0);
+    ASSERT_FALSE(corner.isEmpty());
+    cases.push_back(
+        {"data grid's top-left cell", grid->viewport(), [grid] { return grid->Color(); }, nullptr, corner.center()});
+    // The flag as start-up left it, and then as the last case's data edit
+    // form left it.
+    for (const Case& c : cases) {
+        const std::function<TColor()>& color = c.Color;
+        TPickerAnswer answer;
+        ASSERT_TRUE(FormsState.FormJustClosed) << c.Name;
+        PressAndRelease(c.Control, c.At, Qt::RightButton);
+        EXPECT_EQ(answer.Opened, 0) << c.Name;
+        EXPECT_EQ(color(), start) << c.Name;
+        EXPECT_TRUE(FormsState.FormJustClosed) << c.Name;
+
+        FormsState.FormJustClosed = false;
+        PressAndRelease(c.Control, c.At, Qt::LeftButton);
+        EXPECT_EQ(answer.Opened, 0) << c.Name;
+        PressAndRelease(c.Control, c.At, Qt::RightButton);
+        EXPECT_EQ(answer.Opened, 1) << c.Name;
+        EXPECT_FALSE(answer.Title.startsWith(QStringLiteral("Culoare"))) << c.Name;
+        EXPECT_EQ(color(), kCell22) << c.Name;
+        EXPECT_FALSE(FormsState.FormJustClosed) << c.Name;
+        if (c.Button) {
+            EXPECT_EQ(c.Button->LightColor, 0) << c.Name;
+        }
+
+        TTavrDBEditForm edit;
+        edit.show();
+        edit.close();
+        ASSERT_TRUE(FormsState.FormJustClosed) << c.Name;
+        PressAndRelease(c.Control, c.At, Qt::RightButton);
+        EXPECT_EQ(answer.Opened, 1) << c.Name;
+        EXPECT_EQ(color(), kCell22) << c.Name;
+    }
+}
+
+// The framework's plain colour button asks the plain picker, not the
+// guarded one: its right release opens the picker while the just-closed
+// flag is set too, and the choice becomes its colour.
+TEST_F(SelColorTest, ARightReleaseOnAPlainColourButtonOpensThePickerWhileTheFlagIsSet)
+{
+    TStateGuard hooks{LookState, FormsState};
+    InitGridUnit();
+    WriteColors(exe.File(QStringLiteral("Colors.dat")));
+    QWidget form;
+    form.resize(200, 80);
+    TTavrButton button(&form);
+    button.setGeometry(10, 10, 120, 30);
+    button.SetColor(0x0000AB);
+    ASSERT_TRUE(button.IsColorButton);
+    TPickerAnswer answer;
+    ASSERT_TRUE(FormsState.FormJustClosed);
+    PressAndRelease(&button, button.rect().center(), Qt::RightButton);
+    EXPECT_EQ(answer.Opened, 1);
+    EXPECT_EQ(button.Color(), kCell22);
 }
 
 TEST_F(SelColorTest, PickOpensTheScreenColourPickerAndKeepsThePicker)

@@ -80,6 +80,40 @@ TEST(MdSoft, ButtonWithoutAColourOfItsOwnGetsTheTonalFace)
     EXPECT_GT(GetRValue(At(near, 20, 18)), GetRValue(At(own, 20, 18)) + 15); // 58 % toward white vs 70 % toward 210
 }
 
+// The tonal face is exactly 58 % of the way from the background to white on a
+// light background and 14 % on a dark one, with a 38 % sheen: the button
+// paints as the soft renderer does with that style, and a share one point
+// off would paint otherwise.
+TEST(MdSoft, TheTonalFaceTakesItsExactShareTowardWhite)
+{
+    const QRect r(0, 0, 40, 30);
+    const QRect box(2, 1, 36, 26); // insets 2, 1, 2, 3; radius half its height
+    const struct {
+        TColor Back, Color;
+        int Share;
+    } cases[] = {{Grey(120), Grey(124), 58}, {Grey(120), RGB(124, 120, 116), 58}, {Grey(40), Grey(44), 14},
+                 {RGB(30, 40, 60), RGB(34, 40, 60), 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Share);
+        const auto soft = [&](int share) {
+            TMdSoftStyle s;
+            s.Back = c.Back;
+            s.Dark = MdLuma(c.Back) < 110;
+            s.Opacity = 100;
+            s.Bevel = 75;
+            s.Shadow = 55;
+            s.Face = MdMix(c.Back, clWhite, share);
+            s.Sheen = 38;
+            return Paint(40, 30, clRed, [&](QPainter& p) { MdRenderSoft(p, r, box, 13, 13, 13, 13, s); });
+        };
+        const QImage button =
+            Paint(40, 30, clRed, [&](QPainter& p) { MdSoftButton(p, r, c.Back, c.Color, mbsNormal, false, 0); });
+        EXPECT_EQ(button, soft(c.Share));
+        EXPECT_NE(button, soft(c.Share - 1));
+        EXPECT_NE(button, soft(c.Share + 1));
+    }
+}
+
 TEST(MdSoft, FocusRingOnlyOnEnabledButtons)
 {
     const QRect r(0, 0, 60, 30);

@@ -229,7 +229,7 @@ TEST_F(TranslateControlTest, ARightClickOpensTheTranslationAndNothingElse)
     QMenu menu;
     menu.addAction(S("Copiaza"));
     int picked = 0;
-    ControlsState.SelectColorGuarded = [&picked](TColor c) {
+    LookState.SelectColorGuarded = [&picked](TColor c) {
         ++picked;
         return c;
     };
