@@ -429,10 +429,9 @@ template <typename SortKeys>
 TReadyKey ReadyKey(const TRecordStore& store, const SortKeys& sortKeys, const QVariantList& key, int count)
 {
     const size_t n = std::min(size_t(count < 0 ? key.size() : count), sortKeys.size());
-    TReadyKey ready;
-    ready.reserve(n);
+    TReadyKey ready(static_cast<qsizetype>(n));
     for (size_t k = 0; k < n; ++k)
-        ready.push_back(store.MakeKey(sortKeys[k].Column, key[qsizetype(k)]));
+        store.MakeKey(sortKeys[k].Column, key[qsizetype(k)], ready[qsizetype(k)]);
     return ready;
 }
 
