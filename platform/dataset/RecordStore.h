@@ -240,7 +240,8 @@ public:
     int Compare(quint32 a, quint32 b, int column, bool caseInsensitive) const;
     // Orders a record against a key in the column's type (nulls first); with
     // prefix, a text equals every longer text it begins.
-    // The key is made in its place: a search copies none of its parts.
+    // The key is made in its place (made: a key newly made, since what a
+    // kind leaves unset is kept): a search copies none of its parts.
     void MakeKey(int column, const QVariant& key, TStoreKey& made) const;
     int CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const;
 
