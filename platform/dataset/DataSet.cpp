@@ -26,6 +26,16 @@ QVariantList AsList(const QVariant& values)
     return QVariantList{values};
 }
 
+// The values of one key, or of a QVariantList of several, where they are.
+std::span<const QVariant> KeyValuesOf(const QVariant& values)
+{
+    if (values.typeId() == QMetaType::QVariantList) {
+        const auto* list = static_cast<const QVariantList*>(values.constData());
+        return {list->constData(), size_t(list->size())};
+    }
+    return {&values, 1};
+}
+
 } // namespace
 
 TField* TFields::FindField(const QString& name) const
@@ -763,15 +773,21 @@ TField* TDataSet::FieldByName(const QString& name) const
     return f;
 }
 
-QList<TField*> TDataSet::FieldList(const QString& names) const
+TDataSet::TKeyFields TDataSet::KeyFields(const QString& names) const
 {
     // One name needs no list of names.
     if (!names.contains(QLatin1Char(';')) && !names.isEmpty() && !names.front().isSpace() && !names.back().isSpace())
         return {FieldByName(names)};
-    QList<TField*> list;
+    TKeyFields fields;
     for (const QString& name : SplitFieldNames(names))
-        list << FieldByName(name);
-    return list;
+        fields.append(FieldByName(name));
+    return fields;
+}
+
+QList<TField*> TDataSet::FieldList(const QString& names) const
+{
+    const TKeyFields fields = KeyFields(names);
+    return QList<TField*>(fields.begin(), fields.end());
 }
 
 QVariant TDataSet::FieldValues(const QString& names) const
@@ -832,13 +848,14 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
 
 // --- searching -------------------------------------------------------------------
 
-int TDataSet::LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const
+int TDataSet::LocateRecord(std::span<TField* const> keys, std::span<const QVariant> values,
+                           TLocateOptions options) const
 {
     const int count = InternalRecordCount();
     for (int pos = 0; pos < count; ++pos) {
         const qint64 record = InternalRecordAt(pos);
         bool match = true;
-        for (int k = 0; k < keys.size() && match; ++k)
+        for (size_t k = 0; k < keys.size() && match; ++k)
             match = KeyMatches(InternalGetValue(record, *keys[k]), values[k], options);
         if (match)
             return pos;
@@ -849,8 +866,8 @@ int TDataSet::LocateRecord(const QList<TField*>& keys, const QVariantList& value
 bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
 {
     CheckBrowseMode();
-    const QList<TField*> keys = FieldList(keyFields);
-    const QVariantList values = ConvertKeyValues(keys, AsList(keyValues), this);
+    const TKeyFields keys = KeyFields(keyFields);
+    const TKeyValues values = ConvertKeyValues(keys, KeyValuesOf(keyValues), this);
     const int position = LocateRecord(keys, values, options);
     if (position < 0)
         return false;
@@ -861,9 +878,9 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
 QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
 {
     CheckBrowseMode();
-    const QList<TField*> keys = FieldList(keyFields);
-    const QList<TField*> results = FieldList(resultFields);
-    const QVariantList values = ConvertKeyValues(keys, AsList(keyValues), this);
+    const TKeyFields keys = KeyFields(keyFields);
+    const TKeyFields results = KeyFields(resultFields);
+    const TKeyValues values = ConvertKeyValues(keys, KeyValuesOf(keyValues), this);
     const int position = LocateRecord(keys, values, {});
     if (position < 0)
         return QVariant();

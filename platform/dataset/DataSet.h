@@ -45,9 +45,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TDataSource;
@@ -249,8 +251,10 @@ protected:
     virtual void InternalCancel() {}
     virtual void FilterChanged() {}
     // Position of the first record whose key fields match, or -1; scans
-    // unless a descendant knows better (an index).
-    virtual int LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const;
+    // unless a descendant knows better (an index). The fields and values
+    // stay the caller's: a search makes no list of them.
+    virtual int LocateRecord(std::span<TField* const> keys, std::span<const QVariant> values,
+                             TLocateOptions options) const;
 
     // Called first by a descendant's destructor: closes without firing the
     // dataset's events (their handlers may be gone already); data sources
@@ -295,6 +299,9 @@ private:
     int ReadPosition() const;
     bool Editing() const { return FState == dsEdit || FState == dsInsert; }
     QList<TField*> FieldList(const QString& names) const;
+    // The same for a search's few key fields, made without an allocation.
+    using TKeyFields = QVarLengthArray<TField*, 4>;
+    TKeyFields KeyFields(const QString& names) const;
     void CompileFilter();
     void ChangeFilter(bool always, const std::function<void()>& change);
     // Lets go of the default fields (they leave Fields) when there are any.

@@ -423,16 +423,17 @@ bool TMemTable::SortsBefore(quint32 a, quint32 b) const
 }
 
 namespace {
+std::span<const QVariant> Values(const QVariantList& list) { return {list.constData(), size_t(list.size())}; }
+
 // The leading count values of key (all with -1, at most one per sort key),
 // taken out of their QVariants once for comparing.
 template <typename SortKeys>
-TReadyKey ReadyKey(const TRecordStore& store, const SortKeys& sortKeys, const QVariantList& key, int count)
+TReadyKey ReadyKey(const TRecordStore& store, const SortKeys& sortKeys, std::span<const QVariant> key, int count)
 {
-    const size_t n = std::min(size_t(count < 0 ? key.size() : count), sortKeys.size());
-    TReadyKey ready;
-    ready.reserve(n);
+    const size_t n = std::min(count < 0 ? key.size() : size_t(count), sortKeys.size());
+    TReadyKey ready(static_cast<qsizetype>(n));
     for (size_t k = 0; k < n; ++k)
-        ready.push_back(store.MakeKey(sortKeys[k].Column, key[qsizetype(k)]));
+        store.MakeKey(sortKeys[k].Column, key[k], ready[qsizetype(k)]);
     return ready;
 }
 
@@ -461,7 +462,7 @@ int CompareToReady(const TRecordStore& store, const SortKeys& sortKeys, quint32 
 // text value match longer texts that begin with it.
 int TMemTable::CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count) const
 {
-    return CompareToReady(*FStore, FSortKeys, record, ReadyKey(*FStore, FSortKeys, key, count), prefix);
+    return CompareToReady(*FStore, FSortKeys, record, ReadyKey(*FStore, FSortKeys, Values(key), count), prefix);
 }
 
 int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
@@ -469,7 +470,7 @@ int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
     if (FView.empty())
         return 0;
     // The key leaves its QVariants once, not at every probe.
-    return LowerBound(ReadyKey(*FStore, FSortKeys, key, count), prefix);
+    return LowerBound(ReadyKey(*FStore, FSortKeys, Values(key), count), prefix);
 }
 
 int TMemTable::LowerBound(const TReadyKey& ready, bool prefix) const
@@ -736,11 +737,12 @@ void TMemTable::CancelRange()
 
 // --- searching -------------------------------------------------------------------------
 
-int TMemTable::LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const
+int TMemTable::LocateRecord(std::span<TField* const> keys, std::span<const QVariant> values,
+                            TLocateOptions options) const
 {
     // With the current order led by the first key field, search it
     // binarily and check the other keys on the records that match it.
-    if (!FSortKeys.empty() && !keys.isEmpty() && values[0].isValid() && keys[0]->FieldNo() > 0 &&
+    if (!FSortKeys.empty() && !keys.empty() && values[0].isValid() && keys[0]->FieldNo() > 0 &&
         FSortKeys[0].Column == keys[0]->FieldNo() - 1) {
         const bool text = IsTextFieldType(keys[0]->DataType());
         if (!text || FSortKeys[0].CaseInsensitive == options.testFlag(loCaseInsensitive)) {
@@ -751,7 +753,7 @@ int TMemTable::LocateRecord(const QList<TField*>& keys, const QVariantList& valu
                 if (CompareToReady(*FStore, FSortKeys, record, first, prefix) != 0)
                     break;
                 bool match = true;
-                for (int k = 1; k < keys.size() && match; ++k)
+                for (size_t k = 1; k < keys.size() && match; ++k)
                     match = KeyMatches(InternalGetValue(record, *keys[k]), values[k], options);
                 if (match)
                     return pos;

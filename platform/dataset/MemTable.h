@@ -121,7 +121,8 @@ protected:
     int InternalBookmarkPosition(const TBookmark& bookmark) const override;
     void InternalPrepareCursor() override;
     void FilterChanged() override;
-    int LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const override;
+    int LocateRecord(std::span<TField* const> keys, std::span<const QVariant> values,
+                     TLocateOptions options) const override;
 
 protected:
     // Records the store added at the end of its natural order from first on

@@ -688,14 +688,12 @@ int TRecordStore::Compare(quint32 a, quint32 b, int column, bool caseInsensitive
     return CompareWords(column, GetWord(sa, column), GetWord(sb, column), caseInsensitive);
 }
 
-TStoreKey TRecordStore::MakeKey(int column, const QVariant& key) const
+void TRecordStore::MakeKey(int column, const QVariant& key, TStoreKey& k) const
 {
-    TStoreKey k;
-    k.Value = key;
     k.Invalid = !key.isValid();
     k.Null = k.Invalid || key.isNull();
     if (k.Null)
-        return k;
+        return;
     switch (Kind(column)) {
     case vkText: {
         k.Text = key.toString();
@@ -715,12 +713,16 @@ TStoreKey TRecordStore::MakeKey(int column, const QVariant& key) const
     case vkFloat: k.Number = key.toDouble(); break;
     case vkScaled:
         k.ByNumber = key.typeId() == QMetaType::Double;
-        if (k.ByNumber)
+        if (k.ByNumber) {
             k.Number = key.toDouble();
+            break;
+        }
+        [[fallthrough]];
+    default:
+        // Encoded at its first comparison, as the field's type encodes it.
+        k.Value = key;
         break;
-    default: break;
     }
-    return k;
 }
 
 int TRecordStore::CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const

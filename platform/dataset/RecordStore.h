@@ -63,7 +63,7 @@ int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitiv
 // comparison with a value that is not null, so a key the column cannot hold
 // fails there, as comparing the QVariant did.
 struct TStoreKey {
-    QVariant Value;
+    QVariant Value; // of a kind compared by its word
     bool Null = true;
     bool Invalid = true;
     QString Text;
@@ -240,7 +240,9 @@ public:
     int Compare(quint32 a, quint32 b, int column, bool caseInsensitive) const;
     // Orders a record against a key in the column's type (nulls first); with
     // prefix, a text equals every longer text it begins.
-    TStoreKey MakeKey(int column, const QVariant& key) const;
+    // The key is made in its place (made: a key newly made, since what a
+    // kind leaves unset is kept): a search copies none of its parts.
+    void MakeKey(int column, const QVariant& key, TStoreKey& made) const;
     int CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const;
 
     // Sorts records on one column, keeping the given order among equals;

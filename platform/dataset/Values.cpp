@@ -94,26 +94,25 @@ bool KeyMatches(const QVariant& value, const QVariant& key, TLocateOptions optio
     return CompareValues(value, key, false) == 0;
 }
 
-QVariantList ConvertKeyValues(const QList<TField*>& keys, const QVariantList& values,
-                              const QObject* dataSet)
+TKeyValues ConvertKeyValues(std::span<TField* const> keys, std::span<const QVariant> values, const QObject* dataSet)
 {
     if (keys.size() != values.size())
         DatabaseError(QStringLiteral("Wrong number of key values: %1 fields, %2 values").arg(keys.size()).arg(values.size()),
                       dataSet);
-    // The values as they came (shared, not copied) where they need no
-    // conversion: a text searched for is most often a QString already.
-    QVariantList result = values;
-    for (int i = 0; i < keys.size(); ++i) {
+    // The values as they came (their data shared, not copied) where they
+    // need no conversion: a text searched for is most often a QString already.
+    TKeyValues result(values.begin(), values.end());
+    for (size_t i = 0; i < keys.size(); ++i) {
         const QVariant& v = values[i];
         if (!v.isValid())
             continue;
         if (v.isNull())
-            result[i] = QVariant();
+            result[qsizetype(i)] = QVariant();
         // A text key is not cut to the field's size: a longer key must not match.
         else if (!IsTextFieldType(keys[i]->DataType()))
-            result[i] = keys[i]->Convert(v);
+            result[qsizetype(i)] = keys[i]->Convert(v);
         else if (v.typeId() != QMetaType::QString)
-            result[i] = QVariant(v.toString());
+            result[qsizetype(i)] = QVariant(v.toString());
     }
     return result;
 }

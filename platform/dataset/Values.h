@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QVarLengthArray>
 #include <QVariant>
+#include <span>
 
 // A date-time value is a wall clock: a day and a time of day in no time
 // zone, as a timestamp column holds it. A QDateTime holding one is marked
@@ -30,5 +32,6 @@ bool KeyMatches(const QVariant& value, const QVariant& key, TLocateOptions optio
 // The key values turned into the key fields' types (a text key is never cut
 // to the field's size). Raises EDatabaseError when the counts differ and
 // EConvertError when a key cannot be a value of its field.
-QVariantList ConvertKeyValues(const QList<TField*>& keys, const QVariantList& values,
-                              const QObject* dataSet);
+// A search's few key values: made without an allocation.
+using TKeyValues = QVarLengthArray<QVariant, 4>;
+TKeyValues ConvertKeyValues(std::span<TField* const> keys, std::span<const QVariant> values, const QObject* dataSet);

@@ -410,7 +410,8 @@ int TDBQuery::InternalBookmarkPosition(const TBookmark& bookmark) const
     return -1;
 }
 
-int TDBQuery::LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const
+int TDBQuery::LocateRecord(std::span<TField* const> keys, std::span<const QVariant> values,
+                           TLocateOptions options) const
 {
     return ChangeViewActive() ? TDataSet::LocateRecord(keys, values, options)
                               : TMemTable::LocateRecord(keys, values, options);

@@ -112,7 +112,8 @@ protected:
     void InternalDelete(int position) override;
     TBookmark InternalGetBookmark(int position) const override;
     int InternalBookmarkPosition(const TBookmark& bookmark) const override;
-    int LocateRecord(const QList<TField*>& keys, const QVariantList& values, TLocateOptions options) const override;
+    int LocateRecord(std::span<TField* const> keys, std::span<const QVariant> values,
+                     TLocateOptions options) const override;
 
     std::unique_ptr<TDBCursor> FCursor;
 

@@ -695,6 +695,103 @@ TEST(MemTable, NumberKeysOfOtherTypesLocateOnTheIndex)
     }
 }
 
+// Every kind of value the table keeps, searched on an index led by its
+// field and without one: each search lands on the first record of the
+// current order whose value equals the key (equal records keep the order
+// they were added in), or finds none; so do Lookup, FindKey, FindNearest and
+// a range on the index.
+TEST(MemTable, EveryKindOfKeyFindsTheFirstEqualRecordInEveryOrder)
+{
+    struct TKind {
+        const char* field;
+        TFieldType type;
+        int size;
+        QVariant low, high, between;  // between: kept by no record, after low and before high
+    };
+    const TKind kinds[] = {
+        {"S", ftString, 20, "zeta", QString::fromUtf8("Ăla"), "zz"},
+        {"W", ftWideString, 20, "ab", QString::fromUtf8("ș\xF0\x9F\x98\x80"), "b"},
+        {"M", ftMemo, 0, "", QString(300, QChar('m')), "a"},
+        {"SI", ftSmallint, 0, -32768, 7, 0},
+        {"I", ftInteger, 0, -5, 2147483647, 6},
+        {"L", ftLargeint, 0, qint64(-9223372036854775807LL - 1), qint64(9000000000000000000LL), qint64(0)},
+        {"F", ftFloat, 0, -0.5, 2.25, 1.0},
+        {"CU", ftCurrency, 0, 1.25, 3.5, 2.0},
+        {"B", ftBCD, 2, -0.01, 12345678.91, 0.0},
+        {"FB", ftFMTBcd, 0, qint64(-3), qint64(999999999999999LL), qint64(0)},
+        {"D", ftDate, 0, QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(2025, 1, 1)},
+        {"T", ftTime, 0, QTime(0, 0), QTime(23, 59, 59, 999), QTime(12, 0)},
+        {"DT", ftDateTime, 0, QDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(3, 30)),
+         QDateTime(QDate(2024, 3, 31), QTime(2, 30))},
+        {"TS", ftTimeStamp, 0, QDateTime(QDate(2024, 10, 27), QTime(1, 0)), QDateTime(QDate(2024, 10, 27), QTime(5, 0)),
+         QDateTime(QDate(2024, 10, 27), QTime(4, 0))},
+        {"BO", ftBoolean, 0, false, true, QVariant()},
+        {"BL", ftBlob, 0, QByteArray("\0\x01", 2), QByteArray("\xff"), QByteArray("\x01")},
+    };
+    TMemTable t;
+    t.FieldDefs().Add("TAG", ftString, 4);
+    for (const TKind& k : kinds)
+        t.FieldDefs().Add(k.field, k.type, k.size);
+    t.Open();
+    // a and d hold the low values, b nulls, c the high values.
+    for (const char* tag : {"a", "b", "c", "d"}) {
+        QVariantList row{tag};
+        for (const TKind& k : kinds)
+            row << (*tag == 'b' ? QVariant() : *tag == 'c' ? k.high : k.low);
+        t.AppendRecord(row);
+    }
+    auto tagAt = [&t] { return t.FieldByName("TAG")->AsString().toStdString(); };
+    for (const TKind& k : kinds) {
+        const QString field = QString::fromLatin1(k.field);
+        for (const QString& order : {QString(), field, field + ":D", field + ";TAG"}) {
+            SCOPED_TRACE(std::string(k.field) + " order '" + order.toStdString() + "'");
+            t.SetIndexFieldNames(order);
+            const struct {
+                QVariant key;
+                const char* tag;  // nullptr: none
+            } searches[] = {{k.low, "a"}, {k.high, "c"}, {QVariant(), "b"}, {k.between, k.between.isValid() ? nullptr : "b"}};
+            for (const auto& s : searches) {
+                SCOPED_TRACE(s.key.toString().toStdString());
+                t.Last();
+                ASSERT_EQ(t.Locate(field, s.key), s.tag != nullptr);
+                if (s.tag) {
+                    EXPECT_EQ(tagAt(), s.tag);
+                }
+                EXPECT_EQ(t.Lookup(field, s.key, "TAG"), s.tag ? QVariant(s.tag) : QVariant());
+            }
+            // The later key field decides between equal leading ones.
+            ASSERT_TRUE(t.Locate(field + ";TAG", QVariantList{k.low, "d"}));
+            EXPECT_EQ(tagAt(), "d");
+            EXPECT_FALSE(t.Locate(field + ";TAG", QVariantList{k.high, "a"}));
+        }
+        SCOPED_TRACE(std::string(k.field) + " on its index");
+        t.SetIndexFieldNames(field);
+        ASSERT_TRUE(t.FindKey({k.high}));
+        EXPECT_EQ(tagAt(), "c");
+        ASSERT_TRUE(t.FindKey({k.low}));
+        EXPECT_EQ(tagAt(), "a");
+        if (k.between.isValid()) {
+            EXPECT_FALSE(t.FindKey({k.between}));
+            t.FindNearest({k.between});
+            EXPECT_EQ(tagAt(), "c");
+        }
+        t.SetRange({k.low}, {k.low});
+        EXPECT_EQ(t.RecordCount(), 2);
+        t.CancelRange();
+    }
+    // A text key regardless of case, and as the beginning of longer texts.
+    for (const char* order : {"", "S", "S:N", "S:DN"}) {
+        SCOPED_TRACE(order);
+        t.SetIndexFieldNames(order);
+        ASSERT_TRUE(t.Locate("S", QString::fromUtf8("ăLA"), loCaseInsensitive));
+        EXPECT_EQ(tagAt(), "c");
+        ASSERT_TRUE(t.Locate("S", "ZE", {loCaseInsensitive, loPartialKey}));
+        EXPECT_EQ(tagAt(), "a");
+        EXPECT_FALSE(t.Locate("S", "ZE", loPartialKey));
+        EXPECT_FALSE(t.Locate("S", "zetas", loPartialKey));
+    }
+}
+
 namespace {
 // A large view sorted on a text keeps samples of its texts and leading
 // parts of the others, made with the view, and searches those first (see
