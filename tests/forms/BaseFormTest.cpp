@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +378,112 @@ TEST_F(BaseFormTest, KeyPreviewLetsTheFormTakeKeysBeforeTheFocusedControl)
     Input::Type(edit, QStringLiteral("bxc"));
     EXPECT_EQ(seen, QStringList({QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("c")}));
     EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+}
+
+namespace {
+// Counts the right-click events posted to a form.
+struct RightClickCounter : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == RightClickEventType)
+            ++Count;
+        return false;
+    }
+};
+
+// A key or a press delivered as the platform delivers it: to the window,
+// which hands a key to the focus widget and a press to the deepest widget
+// under the mouse; a widget that ignores it passes it on to its parents.
+void PlatformKey(QWidget* form, int key, const QString& text)
+{
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(form->windowHandle(), &e);
+    }
+}
+
+void PlatformRightPress(QWidget* form, QWidget* at)
+{
+    const QPointF pos = at->mapTo(form, QPointF(at->rect().center()));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, pos, form->mapToGlobal(pos), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form->windowHandle(), &e);
+    }
+    // An edit answers the right button with its menu, which would take the
+    // keys and presses that follow.
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+}
+} // namespace
+
+// The form watches the whole application, and a key or press a control
+// ignores travels up through each of its parents: the form still acts on
+// it once, wherever it lands.
+TEST_F(BaseFormTest, AKeyOrARightPressReachesTheFormOnceWhereverItLands)
+{
+    TTavrForm form;
+    form.setGeometry(40, 40, 400, 300);
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(10, 10, 100, 20);
+    auto* pages = new TTavrTabCtrl32(&form);
+    pages->setGeometry(10, 50, 300, 200);
+    auto* page = new TTavrTabSheet(pages);
+    pages->AddPage(page);
+    auto* panel = new TPanel(page);
+    panel->setGeometry(5, 5, 200, 100);
+    auto* deep = new QLineEdit(panel);
+    deep->setGeometry(10, 10, 100, 20);
+    // A control the form also filters itself, as descendants do theirs.
+    auto* watched = new QLineEdit(&form);
+    watched->setGeometry(150, 10, 100, 20);
+    watched->installEventFilter(&form);
+    int calls = 0;
+    form.OnKeyDown = [&](QKeyEvent* e, int& key) {
+        ++calls;
+        if (e->key() == Qt::Key_X)
+            key = 0;
+    };
+    form.KeyPreview = true;
+    RightClickCounter clicks;
+    form.installEventFilter(&clicks);
+    ShowAndWait(&form);
+    ASSERT_TRUE(deep->isVisible());
+
+    const struct {
+        const char* Name;
+        QWidget* Focus;   // takes the keys
+        QWidget* Pressed; // under the mouse
+    } cases[] = {
+        {"a focused edit", edit, edit},        {"an edit in a panel in a tab", deep, deep},
+        {"the panel in the tab", deep, panel}, {"an edit the form filters itself", watched, watched},
+        {"the form itself", &form, &form},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Activate(&form));
+        c.Focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.Focus);
+        // F5 is a key no edit takes, so it travels up to the form.
+        for (const int key : {Qt::Key_F5, Qt::Key_B}) {
+            calls = 0;
+            PlatformKey(&form, key, key == Qt::Key_B ? QStringLiteral("b") : QString());
+            EXPECT_EQ(calls, 1) << "key " << key;
+        }
+        for (QLineEdit* e : {edit, deep, watched})
+            e->clear();
+        calls = 0;
+        PlatformKey(&form, Qt::Key_X, QStringLiteral("x"));
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(edit->text() + deep->text() + watched->text(), QString())
+            << "a key the form takes reaches no control";
+
+        clicks.Count = 0;
+        PlatformRightPress(&form, c.Pressed);
+        QApplication::processEvents();
+        EXPECT_EQ(clicks.Count, 1);
+    }
 }
 
 TEST_F(BaseFormTest, EscapeDoesNotCloseTheForm)

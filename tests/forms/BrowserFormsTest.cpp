@@ -26,6 +26,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,34 @@ TEST_F(BrowserFormsTest, ShowViewFrmAnswersWithTheButtonPressed)
         EXPECT_EQ(okShown, c.Kind == 2);
         EXPECT_EQ(headline, QStringLiteral("~Atentie"));
     }
+}
+
+// The viewer filters its link itself and watches the whole application as
+// every shown form does: a right press on the link is one right click.
+TEST_F(BrowserFormsTest, ARightPressOnTheViewersLinkIsOneRightClick)
+{
+    TTavrViewFrm form;
+    form.URL = QStringLiteral("https://a.invalid/");
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    ASSERT_TRUE(form.LUrl->isVisible());
+    int clicks = 0;
+    struct Counter : QObject {
+        int& Count;
+        explicit Counter(int& Count) : Count(Count) {}
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            Count += Event->type() == RightClickEventType;
+            return false;
+        }
+    } counter(clicks);
+    form.installEventFilter(&counter);
+    const QPointF at = form.LUrl->mapTo(&form, QPointF(form.LUrl->rect().center()));
+    QMouseEvent press(QEvent::MouseButtonPress, at, form.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form.windowHandle(), &press);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(BrowserFormsTest, AnEmptyMessageKeepsTheDesignedText)
