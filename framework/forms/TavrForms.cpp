@@ -636,8 +636,9 @@ bool TTavrForm::AppEvent(QObject* Watched, QEvent* Event)
 
 bool TTavrForm::PreviewKey(QWidget* At, QKeyEvent* Key)
 {
-    // The same key on its way up from the control it was previewed at.
-    if (Key == FPreviewed && FPreviewedAt && At->isAncestorOf(FPreviewedAt))
+    // The same key on its way up from the control it was previewed at. Only
+    // a parent's: keys sent one after another may share an address.
+    if (Key == FPreviewed && FPreviewedAt && At != FPreviewedAt && At->isAncestorOf(FPreviewedAt))
         return false;
     FPreviewed = Key;
     FPreviewedAt = At;
