@@ -382,9 +382,10 @@ void TTavrDBLookup::DrawItem(QPainter& Canvas)
         // With the text right the caption keeps the middle of the button,
         // text or no text.
         if (FShowOptions & lsoTextRight) {
+            // The caption measured as it is drawn: "&&" shows one "&".
             if (caption && text)
                 w = std::max(width() - FTextToRightWidth,
-                             QFontMetrics(plain).horizontalAdvance(QString(Caption()).remove(QLatin1Char('&'))) + 18);
+                             QFontMetrics(plain).size(Qt::TextShowMnemonic | Qt::TextSingleLine, Caption()).width() + 18);
         } else if (!(FShowOptions & lsoTextOnButton))
             h = height() - 16;
     }

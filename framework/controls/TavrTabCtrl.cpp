@@ -174,20 +174,29 @@ void TTavrTabCtrl32::GrabAccelerators()
 }
 
 namespace {
-// Caption cut to Width in Metrics, with "…"; the "&" of its shortcut stays
-// before its letter while that letter is shown.
+// The caption as its tab shows it (DrawAccelText): the "&" that marks the
+// shortcut goes, "&&" shows one "&". Tab widths, the cut caption and its
+// tooltip all count this text (every "&" dropped, a "&&" was counted as
+// nothing: its tab came out too narrow and its tooltip lost the "&").
+QString TabText(const QString& Caption)
+{
+    QString shown;
+    shown.reserve(Caption.size());
+    for (qsizetype i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == QLatin1Char('&') && ++i == Caption.size())
+            break;
+        shown += Caption[i];
+    }
+    return shown;
+}
+
+// Caption cut to Width in Metrics, with "…"; its "&" marks stay, so the
+// shortcut's letter stays marked while it is shown.
 QString CutCaption(const QString& Caption, const QFontMetrics& Metrics, int Width)
 {
-    const qsizetype amp = Caption.indexOf(QLatin1Char('&'));
-    QString plain = Caption;
-    if (amp >= 0 && amp + 1 < plain.size())
-        plain.remove(amp, 1);
-    if (Metrics.horizontalAdvance(plain) <= Width)
+    if (Metrics.horizontalAdvance(TabText(Caption)) <= Width)
         return Caption;
-    QString cut = Metrics.elidedText(plain, Qt::ElideRight, std::max(Width, 0));
-    if (amp >= 0 && amp < cut.size() - 1)
-        cut.insert(amp, QLatin1Char('&'));
-    return cut;
+    return Metrics.elidedText(Caption, Qt::ElideRight, std::max(Width, 0), Qt::TextShowMnemonic);
 }
 
 // The room for a caption on its tab: the tab less its rounded sides.
@@ -208,7 +217,7 @@ bool TTavrTabCtrl32::event(QEvent* event)
         const auto* help = static_cast<QHelpEvent*>(event);
         const int tab = TabAt(help->pos());
         if (tab >= 0 && CaptionCut(tab)) {
-            QToolTip::showText(help->globalPos(), QString(PageCaption(tab)).remove(QLatin1Char('&')), this,
+            QToolTip::showText(help->globalPos(), TabText(PageCaption(tab)), this,
                                TabRect(tab));
             return true;
         }
@@ -514,7 +523,7 @@ QList<int> TTavrTabCtrl32::TabWidths() const
     bool fit = true;
     const QFontMetrics metrics(FTitleFont);
     for (const QString& caption : captions) {
-        needed << metrics.horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 24;
+        needed << metrics.horizontalAdvance(TabText(caption)) + 24;
         sum += needed.last();
         fit = fit && needed.last() <= equal;
     }

@@ -394,8 +394,12 @@ bool TFrmPoza::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == Poza && Event->type() == QEvent::MouseButtonRelease) {
         auto* m = static_cast<QMouseEvent*>(Event);
-        if (m->modifiers() & Qt::ControlModifier)
+        if (m->modifiers() & Qt::ControlModifier) {
             PickAt(m->position().toPoint());
+            // Taken here: while the form is shown it filters the whole
+            // application too, and a second pass listed the colour twice.
+            return true;
+        }
     } else if (Watched == ScrollArea->viewport() && Event->type() == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(Event);
         if ((w->modifiers() & Qt::ControlModifier) && IsJpeg() && w->angleDelta().y() != 0) {

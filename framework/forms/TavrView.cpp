@@ -217,8 +217,12 @@ void TTavrViewFrm::ReadChild()
 bool TTavrViewFrm::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == LUrl && Event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
         LUrlClick();
+        // Taken here: while the form is shown it filters the whole
+        // application too, and a second pass opened the address again.
+        return true;
+    }
     return TTavrDBEditForm::eventFilter(Watched, Event);
 }
 

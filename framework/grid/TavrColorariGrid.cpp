@@ -292,6 +292,9 @@ bool TFrmColorariGrid::eventFilter(QObject* watched, QEvent* event)
             if (row >= 0 && at.x() < 20) {
                 FReguli.Items(row)->Activa = !FReguli.Items(row)->Activa;
                 LBReguli->viewport()->update();
+                // Taken here: while the form is shown it filters the whole
+                // application too, and a second pass switched the rule back.
+                return true;
             }
         }
     }

@@ -582,11 +582,14 @@ bool TFrmSelCol::eventFilter(QObject* watched, QEvent* event)
             eFormatExit();
         else if (watched == MObs)
             MObsExit();
-    } else if (event->type() == QEvent::MouseButtonRelease) {
+    } else if (event->type() == QEvent::MouseButtonRelease && (watched == CColor || watched == CTitleColor)) {
+        // Taken here: while the form is shown it filters the whole
+        // application too, and a second pass opened the picker again.
         if (watched == CColor)
             CColorClick();
-        else if (watched == CTitleColor)
+        else
             CTitleColorClick();
+        return true;
     }
     return TTavrDBEditForm::eventFilter(watched, event);
 }

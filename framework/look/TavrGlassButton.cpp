@@ -287,8 +287,10 @@ void TTavrGlassButton::DrawItem(QPainter& Canvas)
             const TColor colour = ThemeMode() == TTavrThemeMode::Dark
                                       ? CaptionColorOn(FPlateKnown ? FPlateColor : FFaceBack, true)
                                       : FDisableColor;
-            DrawTextColor(Canvas, r, QString(drawn).remove(QLatin1Char('&')), Qt::AlignHCenter | Qt::TextWordWrap,
-                          colour);
+            // The caption as enabled, which DrawTextColor shows without the
+            // shortcut's mark: with every "&" removed first, as the look was
+            // written, a disabled "&&" lost the "&" the enabled caption shows.
+            DrawTextColor(Canvas, r, drawn, Qt::AlignHCenter | Qt::TextWordWrap, colour);
         }
         DrawChevronTag(Canvas, r);
     }

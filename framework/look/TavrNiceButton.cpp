@@ -26,6 +26,25 @@
 #include <QTimer>
 
 namespace {
+// The caption without its shortcut's mark, as the two-cell touch look
+// draws it: the "&" that marks a letter goes, a "&&" stays and draws one
+// "&". With every "&" removed, as the look was written, a "&&" lost its
+// "&".
+QString WithoutShortcutMark(const QString& Caption)
+{
+    QString plain;
+    plain.reserve(Caption.size());
+    for (qsizetype i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] != QLatin1Char('&')) {
+            plain += Caption[i];
+        } else if (i + 1 < Caption.size() && Caption[i + 1] == QLatin1Char('&')) {
+            plain += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    return plain;
+}
+
 QPointer<TTavrNiceButton>& LitButton() { return LookState.LitNiceButton; }
 
 bool TranslationModeOn()
@@ -91,7 +110,7 @@ void TTavrNiceButton::Setup(int AKind)
     FModalResult = 0;
     if (HasButtonKindDefaults(AKind))
         setText(ButtonKindDefaults(AKind).Caption);
-    FCaptionNoShortcut = QString(text()).remove(QLatin1Char('&'));
+    FCaptionNoShortcut = WithoutShortcutMark(text());
     FDisableColor = -1;
     FaceStatus = 0;
     // An error of the click handler is said here, before it would cross
@@ -127,7 +146,7 @@ void TTavrNiceButton::SetKind(int Value)
             FModalResult = info.ModalResult;
         if (!CpAssigned) {
             setText(info.Caption);
-            FCaptionNoShortcut = QString(info.Caption).remove(QLatin1Char('&'));
+            FCaptionNoShortcut = WithoutShortcutMark(info.Caption);
         }
     }
     if (auto* bar = qobject_cast<TTavrBtnToolbar*>(parentWidget())) {
@@ -145,7 +164,7 @@ void TTavrNiceButton::SetCaption(const QString& Value)
 {
     setText(Value);
     CpAssigned = true;
-    FCaptionNoShortcut = QString(Value).remove(QLatin1Char('&'));
+    FCaptionNoShortcut = WithoutShortcutMark(Value);
     update();
 }
 

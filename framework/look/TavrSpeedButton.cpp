@@ -189,7 +189,10 @@ void TTavrNiceSpeedButton::paintEvent(QPaintEvent*)
     if (!drawn.isEmpty()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int half = screen ? screen->geometry().width() / 2 : 640;
-        measured = QFontMetrics(font()).boundingRect(QRect(0, 0, half, 100000), format, QString(drawn).remove(QLatin1Char('&'))).size();
+        // Measured as drawn: the shortcut's mark takes no room and "&&"
+        // shows one "&". With every "&" removed, as the look was written, a
+        // "&&" was measured as nothing and its caption drawn cut short.
+        measured = QFontMetrics(font()).boundingRect(QRect(0, 0, half, 100000), format | Qt::TextShowMnemonic, drawn).size();
     }
     TButtonLayoutIn in;
     in.Client = size();
@@ -214,7 +217,9 @@ void TTavrNiceSpeedButton::paintEvent(QPaintEvent*)
     LastCaptionRect = r;
     if (disabled) {
         LastCaptionColor = 0x808080;
-        DrawTextColor(canvas, r, QString(drawn).remove(QLatin1Char('&')), Qt::AlignHCenter | Qt::TextWordWrap, 0x808080);
+        // As enabled, without the shortcut's mark (DrawTextColor): every
+        // "&" removed, a "&&" lost the "&" the enabled caption shows.
+        DrawTextColor(canvas, r, drawn, Qt::AlignHCenter | Qt::TextWordWrap, 0x808080);
         return;
     }
     TColor colour = EmphasizeColor(ControlFontColor(this), 10, 5);

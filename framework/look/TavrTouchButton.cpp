@@ -283,7 +283,7 @@ void TTavrTouchButton::DrawItem(QPainter& Canvas)
     // Caption.
     LastCaptionRect = QRect();
     if (withCaption)
-        DrawCaptionAt(Canvas, at, measured, drawn, format, QString(drawn).remove(QLatin1Char('&')), lit, pressed);
+        DrawCaptionAt(Canvas, at, measured, drawn, format, lit, pressed);
     if (Tag <= -9990 && (pressed || lit)) {
         TColor* lights[4] = {&LightColor1, &LightColor2, &LightColor3, &LightColor4};
         for (int i = 0; i < 4; ++i) {
@@ -317,7 +317,7 @@ void TTavrTouchButton::DrawTwoCell(QPainter& Canvas, bool Pressed)
         Canvas.drawImage(p, KeyedCell(FGlyph, 0, GlyphWidth).copy(0, 0, GlyphWidth, GlyphWidth));
     }
     if (CaptionVisible())
-        DrawCaptionAt(Canvas, at, measured, drawn, format, drawn, lit, Pressed);
+        DrawCaptionAt(Canvas, at, measured, drawn, format, lit, Pressed);
 }
 
 TButtonLayoutOut TTavrTouchButton::LayOut(QSize Image, QSize Text, bool NoGlyph) const
@@ -335,7 +335,7 @@ TButtonLayoutOut TTavrTouchButton::LayOut(QSize Image, QSize Text, bool NoGlyph)
 }
 
 void TTavrTouchButton::DrawCaptionAt(QPainter& Canvas, const TButtonLayoutOut& At, QSize Measured,
-                                     const QString& Drawn, int Format, const QString& Disabled, bool Lit, bool Pressed)
+                                     const QString& Drawn, int Format, bool Lit, bool Pressed)
 {
     int cx = std::max(At.Caption.x(), 3);
     if (Tag <= -9990)
@@ -346,7 +346,10 @@ void TTavrTouchButton::DrawCaptionAt(QPainter& Canvas, const TButtonLayoutOut& A
     if (!isEnabled() && Tag > -9900) {
         if (FDisableColor == -1)
             FDisableColor = DarkenColor(FColor, 3);
-        DrawTextColor(Canvas, r, Disabled, Qt::AlignHCenter | Qt::TextWordWrap, DisabledCaptionColor(FColor, FDisableColor));
+        // The caption as enabled, which DrawTextColor shows without the
+        // shortcut's mark: with every "&" removed first, as the look was
+        // written, a disabled "&&" lost the "&" the enabled caption shows.
+        DrawTextColor(Canvas, r, Drawn, Qt::AlignHCenter | Qt::TextWordWrap, DisabledCaptionColor(FColor, FDisableColor));
     } else {
         TColor colour = fore;
         if (isEnabled() && Lit) {

@@ -71,10 +71,9 @@ protected:
     void DrawChevronTag(QPainter& Canvas, const QRect& CaptionRect) const;
     // The button's layout for a picture and a caption block of these sizes.
     TButtonLayoutOut LayOut(QSize Image, QSize Text, bool NoGlyph) const;
-    // The caption at its place in the layout, in the colour of the state;
-    // Disabled is the text drawn when the button is disabled.
+    // The caption at its place in the layout, in the colour of the state.
     void DrawCaptionAt(QPainter& Canvas, const TButtonLayoutOut& At, QSize Measured, const QString& Drawn, int Format,
-                       const QString& Disabled, bool Lit, bool Pressed);
+                       bool Lit, bool Pressed);
 
     int FBulina = 0;
     int FFaceStyle = 0, FFaceRadius = 0;

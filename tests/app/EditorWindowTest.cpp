@@ -9,6 +9,7 @@
 #include "look/LookTestSupport.h"
 #include "app/EditorControls.h"
 #include "support/FindControl.h"
+#include "support/ImageDiff.h"
 #include "app/EditorStartup.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"
@@ -665,12 +666,7 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
             // Round the box: its 14-pixel margins beside it, and below it.
             QRegion round(balloon->rect());
             round -= QRect(QPoint(14, 0), QPoint(balloon->width() - 15, balloon->FBtnRect.bottom() + 22));
-            int differ = 0;
-            for (const QRect& r : round)
-                for (int y = r.top(); y <= r.bottom(); ++y)
-                    for (int x = r.left(); x <= r.right(); ++x)
-                        differ += before.pixel(x, y) != now.pixel(x, y);
-            pageChanged = differ > 20;
+            pageChanged = DifferingPixels(before, now, round) > 20;
             // The shadow only darkens, by a quarter at most.
             const auto overNow = [&](const QImage& shown) {
                 for (const QRect& r : round)

@@ -1,6 +1,7 @@
 // The lookup button over a memory table of partners: the text it shows,
 // the choice written back, refusals, cancels, keys and 64-bit codes.
 #include "ControlsTestSupport.h"
+#include "support/ImageDiff.h"
 #include "support/TestSupport.h"
 #include "data/ErpTestSupport.h"
 #include "framework/controls/TavrDBLookup.h"
@@ -414,18 +415,6 @@ TEST_F(LookupDecodeTest, TheServerDecodesTheTextOfTheCode)
     }
 }
 
-// Where a lookup draws: the ink a text or a caption adds to the face, found
-// by drawing the button with and without it.
-QRect Ink(const QImage& With, const QImage& Without)
-{
-    QRect box;
-    for (int y = 0; y < With.height(); ++y)
-        for (int x = 0; x < With.width(); ++x)
-            if (With.pixel(x, y) != Without.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 // The looked-up text right of the caption stands in a column of
 // TextToRightWidth at the right end, level with the caption in the middle
 // of the button, never closer to the left than the caption's plain width
@@ -444,7 +433,8 @@ TEST(LookupDrawing, TheTextRightStandsInItsColumnBesideTheCaptionInEachTheme)
     const auto plainWidth = [&](const TTavrDBLookup& l, const QString& caption) {
         QFont f = l.font();
         f.setBold(false);
-        return QFontMetrics(f).horizontalAdvance(caption);
+        // As drawn: "&P" shows "P", "&&" shows one "&".
+        return QFontMetrics(f).size(Qt::TextShowMnemonic | Qt::TextSingleLine, caption).width();
     };
     const int beside = W - right, middle = H / 2 - 6;
     struct Row {
@@ -459,6 +449,11 @@ TEST(LookupDrawing, TheTextRightStandsInItsColumnBesideTheCaptionInEachTheme)
          QStringLiteral("Alfa SRL"), right, QRect(beside, middle, right - 5, 15), false},
         {"a long caption pushes the column right", lsoShowCaption | lsoShowText | lsoTextRight, longCaption,
          QStringLiteral("Alfa SRL"), right, QRect(-1, middle, right - 5, 15), false},
+        // "&&" shows an "&", as wide as the letters beside it: measured
+        // as nothing, the column stood over the caption's end.
+        {"a caption's \"&&\" is measured as the \"&\" it shows", lsoShowCaption | lsoShowText | lsoTextRight,
+         QStringLiteral("Furnizor && client al firmei-mama"), QStringLiteral("Alfa SRL"), right,
+         QRect(-1, middle, right - 5, 15), false},
         {"without a text the caption stands in the middle", lsoShowCaption | lsoShowText | lsoTextRight,
          QStringLiteral("&Partener"), QString(), right, QRect(9, H / 2 - 7, W - 9, 14), true},
         {"without a caption the text keeps its column", lsoShowText | lsoTextRight, QString(),
@@ -508,7 +503,7 @@ TEST(LookupDrawing, TheTextRightStandsInItsColumnBesideTheCaptionInEachTheme)
                 ASSERT_GT(left, beside) << "the caption is long enough to push the column";
                 place.moveLeft(left);
             }
-            const QRect ink = Ink(with, without);
+            const QRect ink = DifferingBox(with, without);
             if (place.isEmpty()) {
                 EXPECT_TRUE(ink.isEmpty()) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
                                            << ink.height();

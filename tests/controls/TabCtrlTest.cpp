@@ -12,6 +12,8 @@
 #include <QFrame>
 #include <QPainter>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <functional>
 
 // Qt's own route from a typed key to the shortcut map (the one its test
@@ -66,6 +68,53 @@ TEST_F(TabCtrlTest, ALongCaptionWidensItsTab)
     // Short captions again: equal shares.
     static_cast<TTavrTabSheet*>(last)->SetCaption(QStringLiteral("&5 Cinci"));
     EXPECT_EQ(tabs.TabWidths(), equal);
+}
+
+// A caption counts as its tab shows it: the first "&" marks the shortcut
+// and goes, a "&" after it shows, so "&&" shows one "&". Wherever the
+// captions so shown fit the control no tab cuts its caption, and a tab
+// too narrow for its caption tells it whole, so shown, in its tooltip.
+TEST_F(TabCtrlTest, ACaptionCountsAsItsTabShowsIt)
+{
+    const struct {
+        const char* Caption;
+        const char* Shown;
+    } rows[] = {
+        {"&Furnizori, clienti, parteneri si asociati", "Furnizori, clienti, parteneri si asociati"},
+        {"Furnizori && clienti && parteneri && asociati", "Furnizori & clienti & parteneri & asociati"},
+        {"&Furnizori && clienti && parteneri && asociati", "Furnizori & clienti & parteneri & asociati"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Caption);
+        TTavrTabCtrl32 tabs(&Form);
+        AddSheet(tabs, QStringLiteral("&Unu"));
+        AddSheet(tabs, QString::fromUtf8(row.Caption));
+        const QFontMetrics metrics(tabs.TitleFont());
+        // Each tab needs its caption and its rounded sides.
+        const int needed = metrics.horizontalAdvance(QStringLiteral("Unu")) + 24 +
+                           metrics.horizontalAdvance(QString::fromUtf8(row.Shown)) + 24;
+        int fits = 100;
+        for (tabs.resize(fits, 300); 2 * tabs.TabWidth() < needed; tabs.resize(++fits, 300)) {
+        }
+        for (int w = fits; w < fits + 8; ++w) {
+            tabs.resize(w, 300);
+            EXPECT_FALSE(tabs.CaptionCut(0)) << w;
+            EXPECT_FALSE(tabs.CaptionCut(1)) << w << " " << tabs.ShownCaption(1).toStdString();
+        }
+        tabs.resize(fits / 2, 300);
+        ASSERT_TRUE(tabs.CaptionCut(1));
+        // Cut, the caption keeps its marks: the shortcut stays marked.
+        EXPECT_TRUE(tabs.ShownCaption(1).startsWith(QString::fromUtf8(row.Caption).left(13)))
+            << tabs.ShownCaption(1).toStdString();
+        Form.show();
+        const QPoint over = tabs.TabRect(1).center();
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, over, tabs.mapToGlobal(over));
+        QApplication::sendEvent(&tabs, &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QString::fromUtf8(row.Shown));
+        QToolTip::hideText();
+        Form.hide();
+    }
 }
 
 TEST_F(TabCtrlTest, TabHeight)

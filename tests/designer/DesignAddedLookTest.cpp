@@ -1,18 +1,21 @@
 // What controls a design adds look like, on the design surface and on the
 // form that applies the design: seen when empty, no cell the grid leaves
-// unpainted, the start of a long text.
+// unpainted, the start of a long text, a short lookup's text beside its
+// caption.
 #include "DesignSurfaceSupport.h"
 #include "look/LookTestSupport.h"
 
 #include "framework/controls/TavrActiveCombo.h"
 #include "framework/controls/TavrActiveMemo.h"
 #include "framework/controls/TavrDBButtons.h"
+#include "framework/controls/TavrDBLookup.h"
 #include "framework/controls/TavrRadioGroup.h"
 #include "framework/designer/DesignCreators.h"
 #include "framework/designer/InspectorRows.h"
 #include "framework/look/TavrButton.h"
 #include "framework/look/TavrNiceButton.h"
 #include "platform/ControlColors.h"
+#include "support/ImageDiff.h"
 
 #include <QImage>
 #include <QPainter>
@@ -29,14 +32,8 @@ QRect CaptionColumns(QWidget* b)
     SetControlCaption(b, QString());
     const QImage without = b->grab().toImage();
     SetControlCaption(b, caption);
-    int left = with.width(), right = -1;
-    for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x)
-            if (with.pixel(x, y) != without.pixel(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return QRect(QPoint(left, 0), QPoint(right, with.height() - 1));
+    const QRect box = DifferingBox(with, without);
+    return QRect(box.left(), 0, box.width(), with.height());
 }
 } // namespace
 
@@ -98,18 +95,10 @@ TEST_F(DesignSurfaceTest, AnUnboundDroppedGridPaintsEveryCell)
 TEST_F(DesignSurfaceTest, AComboWithALongFirstItemShowsItsStart)
 {
     const QString item = S("Comanda de aprovizionare pentru depozitul central din Bucuresti");
-    QString name;
-    {
-        TForm f(Conn.get());
-        TDesignForm& s = Open(f);
-        DesignerState.DesignDropKind = dtActiveCombo;
-        s.DropNewObject(Mirror("PMaster"), 240, 60);
-        auto* combo = qobject_cast<TTavrActiveCombo*>(s.Selection()->Current());
-        ASSERT_NE(combo, nullptr);
-        name = combo->objectName();
-        combo->addItems({item, S("Factura")});
-        s.BSaveClick();
-    }
+    const QString name = DropAndSave(dtActiveCombo, {240, 60}, [&](QWidget* added) {
+        if (auto* combo = qobject_cast<TTavrActiveCombo*>(added))
+            combo->addItems({item, S("Factura")});
+    });
     TForm f(Conn.get());
     auto* combo = f.Form.findChild<TTavrActiveCombo*>(name);
     ASSERT_NE(combo, nullptr);
@@ -187,4 +176,37 @@ TEST_F(DesignSurfaceTest, AButtonShowsTheStartOfACaptionWiderThanItself)
     }
     paint.end();
     ASSERT_TRUE(shot.save(ArtifactFile(S("designer_button_long_captions.png"))));
+}
+
+// A lookup the designer adds lower than 30 pixels shows its looked-up text
+// right of its caption, on the form that applies the design: the caption in
+// the middle of the button, the text beside it, 18 pixels past the caption
+// as it is drawn (its "&&" shows an "&").
+TEST_F(DesignSurfaceTest, AShortAddedLookupShowsItsTextBesideItsCaption)
+{
+    const QString caption = S("Furnizor && client");
+    const QString name = DropAndSave(dtDBLookup, {10, 100}, [&](QWidget* added) {
+        added->setGeometry(10, 100, 320, 25);
+        SetControlCaption(added, caption);
+    });
+    TForm f(Conn.get());
+    auto* lookup = f.Form.findChild<TTavrDBLookup*>(name);
+    ASSERT_NE(lookup, nullptr) << Shown.Texts.join(QLatin1Char(';')).toStdString();
+    ASSERT_EQ(lookup->size(), QSize(320, 25));
+    EXPECT_EQ(lookup->LookupShowOptions(), lsoShowCaption | lsoShowText | lsoTextRight);
+    EXPECT_EQ(lookup->TextToRightWidth(), 310);
+    lookup->SetText(QString());
+    const QImage without = lookup->grab().toImage();
+    lookup->SetText(S("Alfa SRL"));
+    const QImage with = lookup->grab().toImage();
+    ASSERT_TRUE(with.save(ArtifactFile(S("designer_short_lookup.png"))));
+    QFont plain = lookup->font();
+    plain.setBold(false);
+    const int column = QFontMetrics(plain).size(Qt::TextShowMnemonic | Qt::TextSingleLine, caption).width() + 18;
+    const QRect text = DifferingBox(with, without);
+    ASSERT_FALSE(text.isEmpty()) << "the text is drawn";
+    EXPECT_GE(text.left(), column) << "clear of the caption";
+    EXPECT_LE(text.left() - column, 3) << "beside the caption";
+    EXPECT_LE(std::abs(text.center().y() - lookup->height() / 2), 3) << "level with the caption";
+    EXPECT_GE(InkContrast(with, text), 3.0) << "it reads on the face";
 }

@@ -174,6 +174,19 @@ protected:
         ShowAndWait(Surface);
         return *Surface;
     }
+    // A control of Kind dropped at At on the master panel of a new form,
+    // shaped by Set, and the design saved: the control's name.
+    QString DropAndSave(int Kind, QPoint At, const std::function<void(QWidget*)>& Set)
+    {
+        TForm f(Conn.get());
+        TDesignForm& s = Open(f);
+        DesignerState.DesignDropKind = Kind;
+        s.DropNewObject(Mirror("PMaster"), At.x(), At.y());
+        QWidget* added = s.Selection()->Current();
+        Set(added);
+        s.BSaveClick();
+        return added->objectName();
+    }
     // The object inspector beside the surface.
     TFrmObjInspector* Insp() const
     {

@@ -195,6 +195,35 @@ TEST_F(BrowserFormsTest, ViewerKindsShowTheirParts)
     }
 }
 
+// What the desktop was asked to open: the offscreen desktop opens nothing
+// and says so, naming the address, once for each opening.
+QStringList DesktopOpenings;
+void NoteOpening(QtMsgType, const QMessageLogContext&, const QString& Message)
+{
+    if (Message.contains(QLatin1String("openUrl")))
+        DesktopOpenings << Message;
+}
+
+// A click on the address opens it once in the desktop's browser: the shown
+// form also filters the whole application, and the click used to reach its
+// filter twice, opening the address a second time.
+TEST_F(BrowserFormsTest, AClickOnTheAddressOpensItOnce)
+{
+    WithPanes();
+    TTavrViewFrm form;
+    form.URL = QStringLiteral("https://a.invalid/noutati");
+    form.TipNotificare = 2;
+    ShowAndWait(&form);
+    ASSERT_EQ(form.LUrl->text(), form.URL);
+    DesktopOpenings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(NoteOpening);
+    Input::Click(form.LUrl, Qt::LeftButton, form.LUrl->rect().center());
+    qInstallMessageHandler(before);
+    ASSERT_EQ(DesktopOpenings.size(), 1) << DesktopOpenings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(DesktopOpenings[0].contains(QLatin1String("https://a.invalid/noutati")))
+        << DesktopOpenings[0].toStdString();
+}
+
 TEST_F(BrowserFormsTest, ShowViewFrmAnswersWithTheButtonPressed)
 {
     const struct {

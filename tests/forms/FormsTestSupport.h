@@ -48,21 +48,28 @@ inline bool Activate(QWidget* form)
 
 // Mouse and keys sent to a widget as the platform would deliver them.
 namespace Input {
-inline void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos, Qt::MouseButtons held)
+inline void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos, Qt::MouseButtons held,
+                  Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, held, mods);
     QApplication::sendEvent(w, &e);
 }
-inline void Press(QWidget* w, Qt::MouseButton b, QPoint pos) { Mouse(w, QEvent::MouseButtonPress, b, pos, b); }
+inline void Press(QWidget* w, Qt::MouseButton b, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    Mouse(w, QEvent::MouseButtonPress, b, pos, b, mods);
+}
 inline void Move(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::LeftButton)
 {
     Mouse(w, QEvent::MouseMove, Qt::NoButton, pos, held);
 }
-inline void Release(QWidget* w, Qt::MouseButton b, QPoint pos) { Mouse(w, QEvent::MouseButtonRelease, b, pos, {}); }
-inline void Click(QWidget* w, Qt::MouseButton b, QPoint pos)
+inline void Release(QWidget* w, Qt::MouseButton b, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    Press(w, b, pos);
-    Release(w, b, pos);
+    Mouse(w, QEvent::MouseButtonRelease, b, pos, {}, mods);
+}
+inline void Click(QWidget* w, Qt::MouseButton b, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    Press(w, b, pos, mods);
+    Release(w, b, pos, mods);
 }
 inline void DoubleClick(QWidget* w, Qt::MouseButton b, QPoint pos)
 {

@@ -174,6 +174,24 @@ TEST_F(PozaFrmTest, PickedColoursAreListedAndTheListGivesThemBack)
     }
 }
 
+// A Ctrl+click on the picture of the shown viewer lists the colour under
+// the mouse once: the shown form also filters the whole application, and
+// the click used to reach its filter twice, listing the colour again.
+TEST_F(PozaFrmTest, ACtrlClickOnThePictureListsItsColourOnce)
+{
+    TFrmPoza form;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(0x12, 0x34, 0x56));
+    const QString file = exe.File(QStringLiteral("p.png"));
+    ASSERT_TRUE(image.save(file));
+    ASSERT_TRUE(form.OpenFile(file));
+    ShowAndWait(&form);
+    form.MsgMemo->clear();
+    Input::Click(form.Poza, Qt::LeftButton, {3, 3}, Qt::ControlModifier);
+    EXPECT_EQ(form.MsgMemo->toPlainText(), QStringLiteral("$563412"));
+    EXPECT_EQ(form.Color(), TColor(0x563412));
+}
+
 TEST_F(PozaFrmTest, ClosingAsksToCopyTheColoursUnlessTheClipboardHasThem)
 {
     InteractiveMode = true;

@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -61,8 +63,11 @@ TEST(ColorariGrid, ActiveRulesMustBeCompleteBeforeOK)
     form.btOKClick();
     EXPECT_EQ(form.result(), 0);
     EXPECT_EQ(form.LAjutor->text(), QStringLiteral("Completati valoarea."));
-    // Unticked, the rule no longer blocks OK.
-    form.Reguli().Items(0)->Activa = false;
+    // Unticked by a click on its check, the rule no longer blocks OK. The
+    // shown form also filters the whole application: the click used to
+    // reach its filter twice and switch the rule back.
+    ClickAt(form.LBReguli->viewport(), {8, form.LBReguli->visualItemRect(form.LBReguli->item(0)).center().y()});
+    ASSERT_FALSE(form.Reguli().Items(0)->Activa);
     form.btOKClick();
     EXPECT_EQ(form.result(), mrOk);
 }
@@ -399,6 +404,34 @@ TEST(SelCol, BoldAndNoteOnTheShownOrSelectedColumns)
     form.MObs->setPlainText(QString(300, QLatin1Char('x')));
     form.MObsExit();
     EXPECT_EQ(form.ObsCol->Observatii().size(), 250);
+}
+
+// A click on a colour sample of the shown form opens its picker once: the
+// form also filters the whole application, and the click reached its filter
+// twice, opening a second picker after the first.
+TEST(SelCol, AClickOnAColourSampleOpensOnePicker)
+{
+    TSelColFixture f;
+    TFrmSelCol form(&f.Grid);
+    form.TavrDBEditFormShow();
+    form.show();
+    form.Principale->setCurrentRow(0);
+    form.BazaClick(form.Principale);
+    for (QLabel* sample : {form.CColor, form.CTitleColor}) {
+        SCOPED_TRACE(sample == form.CColor ? "cell colour" : "title colour");
+        int pickers = 0;
+        std::function<void()> answer = [&] {
+            if (auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++pickers;
+                picker->reject();
+                QTimer::singleShot(0, answer);
+            }
+        };
+        QTimer::singleShot(0, answer);
+        ClickAt(sample, sample->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(pickers, 1);
+    }
 }
 
 // A cancelled colour picker changes no column, also with several selected:

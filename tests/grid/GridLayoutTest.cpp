@@ -92,6 +92,8 @@ TEST(GridLayout, WriteThenReadGivesTheLayoutBack)
     TGridFixture g;
     g.Grid.InitForLoaded();
     g.Col("DEN")->Sortable = true;
+    // Without a Color row the colour the column has stays.
+    g.Col("DEN")->SetColor(RGB(200, 230, 255));
     g.Grid.ReadChildObj(QStringLiteral("Grid"), &store);
     TTavrDBColumn* den = g.Col("DEN");
     TTavrDBColumn* pret = g.Col("PRET");
@@ -109,6 +111,7 @@ TEST(GridLayout, WriteThenReadGivesTheLayoutBack)
         {"width 3 comes back as 10", pret->Width() == 10},
         {"format", pret->DisplayFormat() == "0.00"},
         {"colour", pret->Color() == RGB(255, 240, 200)},
+        {"no colour row leaves the colour", den->Color() == RGB(200, 230, 255)},
         {"hidden", !g.Col("D")->Visible() && !g.Col("D")->OldVisible},
         {"sorted descending", g.Grid.SortedColumn() == den && den->SortedWay() == 2},
         {"dynamic width", den->DynamicWidth && pret->DynamicWidth},

@@ -28,6 +28,16 @@ inline std::unique_ptr<TMemTable> Articles(const QList<qint64>& codes)
     return t;
 }
 
+// A person's click at At on W: the press and the release W gets.
+inline void ClickAt(QWidget* W, QPoint At, Qt::MouseButton Button = Qt::LeftButton,
+                    Qt::KeyboardModifiers Mods = Qt::NoModifier)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, At, W->mapToGlobal(At), Button, Button, Mods);
+    QApplication::sendEvent(W, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, At, W->mapToGlobal(At), Button, Qt::NoButton, Mods);
+    QApplication::sendEvent(W, &release);
+}
+
 inline QList<qint64> Codes(int count)
 {
     QList<qint64> codes;
@@ -64,11 +74,7 @@ struct TGridFixture {
     }
     void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QWidget* w = Grid.viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, mods);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton, mods);
-        QApplication::sendEvent(w, &release);
+        ClickAt(Grid.viewport(), at, button, mods);
     }
     // Centre of a title cell, and of a data cell of a window row.
     QPoint Title(int dataCol) const { return Grid.CellRect(Grid.DataToRawColumn(dataCol), 0).center(); }

@@ -16,14 +16,19 @@
 #include "platform/ControlColors.h"
 #include "support/ChildScreens.h"
 #include "support/StateGuard.h"
+#include "support/ImageDiff.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QDeadlineTimer>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -104,14 +109,7 @@ const char* const BadgeDpiChild = "ZQ_BADGE_DPI";
 // pixels of the screen they were taken on (0 when they are alike).
 int DifferingWidth(const QImage& A, const QImage& B, double Dpr)
 {
-    int left = A.width(), right = -1;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x)
-            if (A.pixel(x, y) != B.pixel(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return right < 0 ? 0 : int(std::lround((right - left + 1) / Dpr));
+    return int(std::lround(DifferingBox(A, B).width() / Dpr));
 }
 } // namespace
 
@@ -518,4 +516,66 @@ TEST_F(ButtonLooks, ADownSpeedButtonShowsThePressedCellOnePixelLowerRight)
     EXPECT_EQ(downShot.pixel(at + QPoint(1, 1)), pressed);
     EXPECT_EQ(downShot.pixel(at + QPoint(10, 10)), pressed);
     EXPECT_NE(downShot.pixel(at + QPoint(11, 11)), pressed);
+}
+
+// A caption's "&&" shows one "&" on the touch, two-cell touch, glass and
+// speed buttons, enabled and disabled: the caption's ink is as wide as
+// "Furnizor & client" written out, neither narrower (the "&" dropped, or
+// the caption measured without it and cut short) nor wider.
+TEST_F(ButtonLooks, ACaptionsDoubleAmpersandShowsOneAmpersand)
+{
+    const QString caption = QStringLiteral("Furnizor && client");
+    const struct {
+        const char* Kind;
+        std::function<QAbstractButton*()> Make;
+    } rows[] = {
+        {"touch", [] { return new TTavrTouchButton; }},
+        {"two-cell touch",
+         [] {
+             auto* b = new TTavrTouchButton;
+             b->SetNumGlyphs(2);
+             return b;
+         }},
+        {"glass", [] { return new TTavrGlassButton; }},
+        {"speed", [] { return new TTavrNiceSpeedButton; }},
+    };
+    QImage sheet(2 * 240, 4 * 40, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter paint(&sheet);
+    int y = 0;
+    for (const auto& row : rows) {
+        QWidget host;
+        host.resize(240, 40);
+        host.setAutoFillBackground(true);
+        QPalette pal = host.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        host.setPalette(pal);
+        std::unique_ptr<QAbstractButton> b(row.Make());
+        b->setParent(&host);
+        b->resize(240, 40);
+        QFont f = b->font();
+        f.setPixelSize(14);
+        b->setFont(f);
+        const int shown = QFontMetrics(f).horizontalAdvance(QStringLiteral("Furnizor & client"));
+        const auto setCaption = [&](const QString& text) {
+            if (auto* nice = qobject_cast<TTavrNiceButton*>(b.get()))
+                nice->SetCaption(text);
+            else
+                b->setText(text);
+        };
+        for (const bool enabled : {true, false}) {
+            SCOPED_TRACE(std::string(row.Kind) + (enabled ? " enabled" : " disabled"));
+            b->setEnabled(enabled);
+            setCaption(QStringLiteral(" "));
+            const QImage without = Shot(b.get());
+            setCaption(caption);
+            const QImage with = Shot(b.get());
+            const QRect ink = DifferingBox(with, without);
+            EXPECT_NEAR(ink.width(), shown, 3);
+            paint.drawImage(enabled ? 0 : 240, y, Shot(&host));
+        }
+        y += 40;
+    }
+    paint.end();
+    ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("buttons_double_ampersand.png"))));
 }

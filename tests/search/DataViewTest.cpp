@@ -102,6 +102,9 @@ TEST_F(ListaTest, GetViewGivesAClosedDirectViewThatFindsRowsByCode)
     EXPECT_FALSE(props->SetToPos(QChar(27), 5));
     EXPECT_EQ(CurrentNr(view.get()), 3);
     // A missing code leaves the view on its first row.
+    EXPECT_FALSE(props->SetToPos(QLatin1Char('\r'), 99));
+    EXPECT_EQ(CurrentNr(view.get()), 1);
+    props->SetCrtRecCod(3);
     EXPECT_FALSE(LiveViewOf(view.get())->MoveToPK(99));
     EXPECT_EQ(CurrentNr(view.get()), 1);
     props->SetCrtRecCod(4);

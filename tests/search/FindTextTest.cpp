@@ -66,8 +66,10 @@ TEST(FindText, RecordsColumnByColumnAndTheEndMark)
     EXPECT_EQ(f.Grid.SelectedIndex(), 2);
     dlg->bFindClick();
     EXPECT_TRUE(dlg->EndReached());
+    EXPECT_TRUE(dlg->PEOF->BlinkingEnabled()) << "the end mark blinks";
     dlg->bHomeClick();
     EXPECT_FALSE(dlg->EndReached());
+    EXPECT_FALSE(dlg->PEOF->BlinkingEnabled());
     EXPECT_EQ(f.Table.RecNo(), 1);
     dlg->bFindClick();
     EXPECT_EQ(f.Table.RecNo(), 3);

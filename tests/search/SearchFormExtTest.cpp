@@ -1001,7 +1001,8 @@ TEST_F(SearchFormExtTest, SettingsRoundTripUnderTheFormKeyAndAResetDropsThem)
 }
 
 // Maximise fills the host's free area; a restore to the same size gives
-// up 100 pixels each way, so it always changes something.
+// up 100 pixels in each direction that matches, so it always changes
+// something.
 TEST_F(SearchFormExtTest, MaximiseAndRestoreTwice)
 {
     Host.resize(1000, 700);
@@ -1022,6 +1023,12 @@ TEST_F(SearchFormExtTest, MaximiseAndRestoreTwice)
     form->BufMaxHeight = maxed.height();
     form->BMin->click();
     EXPECT_EQ(form->size(), QSize(maxed.width() - 100, maxed.height() - 100));
+    // A list as wide as the free area, but lower: only its width gives way.
+    form->resize(maxed.width(), first.height());
+    form->BMAx->click();
+    ASSERT_EQ(form->size(), maxed);
+    form->BMin->click();
+    EXPECT_EQ(form->size(), QSize(maxed.width() - 100, first.height()));
     Close(form);
 }
 
