@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 #include <cmath>
 
@@ -626,8 +627,11 @@ bool TTavrForm::AppEvent(QObject* Watched, QEvent* Event)
             return PreviewKey(w, static_cast<QKeyEvent*>(Event));
         break;
     case QEvent::KeyRelease:
-        // A key's way up ends before its release comes.
-        FPreviewed = nullptr;
+        // A key's way up ends before its release comes, unless a dialog the
+        // key opened took the release in a loop of its own while the key was
+        // still on its way up.
+        if (QThread::currentThread()->loopLevel() <= FPreviewedLevel)
+            FPreviewed = nullptr;
         break;
     default: break;
     }
@@ -637,11 +641,17 @@ bool TTavrForm::AppEvent(QObject* Watched, QEvent* Event)
 bool TTavrForm::PreviewKey(QWidget* At, QKeyEvent* Key)
 {
     // The same key on its way up from the control it was previewed at. Only
-    // a parent's: keys sent one after another may share an address.
-    if (Key == FPreviewed && FPreviewedAt && At != FPreviewedAt && At->isAncestorOf(FPreviewedAt))
+    // a parent's: keys sent one after another may share an address. An
+    // auto-repeated key comes with no release between, often at the same
+    // address, and after a key that moved the focus up to a parent: its time
+    // tells it apart.
+    if (Key == FPreviewed && Key->timestamp() == FPreviewedTime && FPreviewedAt && At != FPreviewedAt &&
+        At->isAncestorOf(FPreviewedAt))
         return false;
     FPreviewed = Key;
+    FPreviewedTime = Key->timestamp();
     FPreviewedAt = At;
+    FPreviewedLevel = QThread::currentThread()->loopLevel();
     int code = Key->key();
     OnKeyDown(Key, code);
     return code == 0;

@@ -275,6 +275,9 @@ private:
     // The key the preview last ran on and where, until a key is released.
     const QKeyEvent* FPreviewed = nullptr;
     QPointer<QWidget> FPreviewedAt;
+    // The key's time and the event loop's depth it was previewed at.
+    quint64 FPreviewedTime = 0;
+    int FPreviewedLevel = 0;
     // The watch over the application (AppEvent); last, so that it goes
     // before what it reads.
     std::unique_ptr<QObject> FAppWatch;

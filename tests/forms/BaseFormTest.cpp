@@ -26,10 +26,13 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -381,17 +384,6 @@ TEST_F(BaseFormTest, KeyPreviewLetsTheFormTakeKeysBeforeTheFocusedControl)
 }
 
 namespace {
-// Counts the right-click events posted to a form.
-struct RightClickCounter : QObject {
-    int Count = 0;
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        if (Event->type() == RightClickEventType)
-            ++Count;
-        return false;
-    }
-};
-
 // A key or a press delivered as the platform delivers it: to the window,
 // which hands a key to the focus widget and a press to the deepest widget
 // under the mouse; a widget that ignores it passes it on to its parents.
@@ -484,6 +476,80 @@ TEST_F(BaseFormTest, AKeyOrARightPressReachesTheFormOnceWhereverItLands)
         QApplication::processEvents();
         EXPECT_EQ(clicks.Count, 1);
     }
+}
+
+// A key whose handler opens a modal dialog: the person lets the key go
+// while the dialog shows, so its release comes to the dialog before the key
+// has finished its way up from the control that ignored it.
+TEST_F(BaseFormTest, AKeyReleasedWhileItsHandlersDialogShowsReachesTheFormOnce)
+{
+    TTavrForm form;
+    form.setGeometry(40, 40, 400, 300);
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(10, 10, 100, 20);
+    int calls = 0;
+    form.OnKeyDown = [&](QKeyEvent* e, int&) {
+        if (e->key() != Qt::Key_F5)
+            return;
+        ++calls;
+        QDialog dialog(&form);
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &release);
+            dialog.accept();
+        });
+        dialog.exec();
+    };
+    form.KeyPreview = true;
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    // F5 is a key the edit ignores: it travels on up to the form.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(form.windowHandle(), &press);
+    EXPECT_EQ(calls, 1);
+}
+
+// Held down, a key repeats with no release between, each repeat often at
+// the address of the last; here the first press moved the focus up from the
+// edit to the scroll area around it, which takes the repeats.
+TEST_F(BaseFormTest, AnAutoRepeatedKeyReachesTheFormEachTime)
+{
+    TTavrForm form;
+    form.setGeometry(40, 40, 400, 300);
+    auto* area = new QScrollArea(&form);
+    area->setGeometry(10, 10, 300, 200);
+    auto* inner = new QWidget;
+    inner->resize(600, 600);
+    auto* edit = new QLineEdit(inner);
+    edit->setGeometry(10, 10, 100, 20);
+    area->setWidget(inner);
+    area->setFocusPolicy(Qt::StrongFocus);
+    int calls = 0;
+    form.OnKeyDown = [&](QKeyEvent* e, int&) {
+        if (e->key() != Qt::Key_PageDown)
+            return;
+        ++calls;
+        area->setFocus();
+    };
+    form.KeyPreview = true;
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    press.setTimestamp(1000);
+    QApplication::sendEvent(form.windowHandle(), &press);
+    ASSERT_EQ(calls, 1);
+    ASSERT_EQ(QApplication::focusWidget(), area);
+    ASSERT_TRUE(press.isAccepted()) << "the scroll area took the page key";
+    // The repeats, where the first press lived.
+    for (const quint64 time : {1030, 1060}) {
+        press.setTimestamp(time);
+        QApplication::sendEvent(form.windowHandle(), &press);
+    }
+    EXPECT_EQ(calls, 3);
 }
 
 TEST_F(BaseFormTest, EscapeDoesNotCloseTheForm)
