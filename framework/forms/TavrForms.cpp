@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 #include <cmath>
 
@@ -536,15 +537,39 @@ void TTavrForm::hideEvent(QHideEvent* Event)
     DoHide();
 }
 
+namespace {
+// The form's watch over the application, an object apart from the form:
+// descendants also make the form the filter of some of their own controls,
+// and the form's own filter then sees each of their events twice.
+class TFormAppWatch : public QObject {
+public:
+    explicit TFormAppWatch(std::function<bool(QObject*, QEvent*)> OnEvent) : FOnEvent(std::move(OnEvent)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override { return FOnEvent(Watched, Event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> FOnEvent;
+};
+} // namespace
+
 void TTavrForm::UpdateAppFilter(bool On)
 {
     if (On == FAppFilterOn || !qApp)
         return;
     FAppFilterOn = On;
-    if (On)
+    if (!FAppWatch)
+        FAppWatch = std::make_unique<TFormAppWatch>([this](QObject* w, QEvent* e) { return AppEvent(w, e); });
+    // The form itself stays a filter of the whole application for its
+    // descendants' filters (the search form's Alt keys); installed after the
+    // watch, it sees each event first.
+    if (On) {
+        qApp->installEventFilter(FAppWatch.get());
         qApp->installEventFilter(this);
-    else
+    } else {
         qApp->removeEventFilter(this);
+        qApp->removeEventFilter(FAppWatch.get());
+    }
 }
 
 bool AnswerActiveDialog(bool RightButton)
@@ -582,32 +607,62 @@ void TTavrForm::RightPressed(const QPoint& ScreenPos)
         QCoreApplication::postEvent(active, new TRightClickEvent(ScreenPos));
 }
 
-bool TTavrForm::eventFilter(QObject* Watched, QEvent* Event)
+// An application-wide filter sees an event once at each receiver, and Qt
+// hands a key or a press a widget ignores on to each of its parents: the
+// form acts once per event, where it was first delivered.
+bool TTavrForm::AppEvent(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(Event)->button() == Qt::RightButton) {
-        auto* w = qobject_cast<QWidget*>(Watched);
+    auto* w = qobject_cast<QWidget*>(Watched);
+    const bool ours = w && w->window() == this;
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(Event);
-        // A press a child ignores reaches its parents too: only the deepest
-        // widget under the mouse acts on it.
-        if (w && w->window() == this && !w->childAt(m->position().toPoint()))
+        // The deepest widget under the mouse is the first to get the press.
+        if (ours && m->button() == Qt::RightButton && !w->childAt(m->position().toPoint()))
             RightPressed(m->globalPosition().toPoint());
+        break;
     }
-    if (Event->type() == QEvent::KeyPress && KeyPreview && OnKeyDown && Watched != this) {
-        auto* w = qobject_cast<QWidget*>(Watched);
-        if (w && w->window() == this) {
-            auto* key = static_cast<QKeyEvent*>(Event);
-            int code = key->key();
-            OnKeyDown(key, code);
-            if (code == 0)
-                return true;
-        }
+    case QEvent::KeyPress:
+        if (ours && KeyPreview && OnKeyDown)
+            return PreviewKey(w, static_cast<QKeyEvent*>(Event));
+        break;
+    case QEvent::KeyRelease:
+        // A key's way up ends before its release comes, unless a dialog the
+        // key opened took the release in a loop of its own while the key was
+        // still on its way up.
+        if (QThread::currentThread()->loopLevel() <= FPreviewedLevel)
+            FPreviewed = nullptr;
+        break;
+    default: break;
     }
-    return QDialog::eventFilter(Watched, Event);
+    return false;
+}
+
+bool TTavrForm::PreviewKey(QWidget* At, QKeyEvent* Key)
+{
+    // The same key on its way up from the control it was previewed at. Only
+    // a parent's: keys sent one after another may share an address. An
+    // auto-repeated key comes with no release between, often at the same
+    // address, and after a key that moved the focus up to a parent: its time
+    // tells it apart.
+    if (Key == FPreviewed && Key->timestamp() == FPreviewedTime && FPreviewedAt && At != FPreviewedAt &&
+        At->isAncestorOf(FPreviewedAt))
+        return false;
+    FPreviewed = Key;
+    FPreviewedTime = Key->timestamp();
+    FPreviewedAt = At;
+    FPreviewedLevel = QThread::currentThread()->loopLevel();
+    int code = Key->key();
+    OnKeyDown(Key, code);
+    return code == 0;
 }
 
 void TTavrForm::keyPressEvent(QKeyEvent* Event)
 {
-    if (OnKeyDown) {
+    // A key the preview already gave OnKeyDown.
+    const bool previewed = Event == FPreviewed;
+    FPreviewed = nullptr;
+    if (OnKeyDown && !previewed) {
         int code = Event->key();
         OnKeyDown(Event, code);
         if (code == 0)

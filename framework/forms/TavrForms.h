@@ -219,7 +219,6 @@ protected:
     void DrawResizeIndicator(QPainter& Painter);
 
     bool event(QEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     void changeEvent(QEvent* Event) override;
@@ -250,6 +249,10 @@ private:
     void RegisterComponent(QObject* Component);
     void OnEnableChanged(bool Enabled);
     void UpdateAppFilter(bool On);
+    // An event anywhere in the application while the form shows: the keys
+    // of KeyPreview and the right presses over the form.
+    bool AppEvent(QObject* Watched, QEvent* Event);
+    bool PreviewKey(QWidget* At, QKeyEvent* Key);
     // A right press anywhere over the form: Enter for an active message
     // form, Escape for an active pick list, else the right-click event.
     void RightPressed(const QPoint& ScreenPos);
@@ -269,6 +272,15 @@ private:
     // A child of the form, made by CreateTransparentPanel.
     TTavrTransparentPanel* FBackGroundPanel = nullptr;
     TTavrWindowMover FMover{this};
+    // The key the preview last ran on and where, until a key is released.
+    const QKeyEvent* FPreviewed = nullptr;
+    QPointer<QWidget> FPreviewedAt;
+    // The key's time and the event loop's depth it was previewed at.
+    quint64 FPreviewedTime = 0;
+    int FPreviewedLevel = 0;
+    // The watch over the application (AppEvent); last, so that it goes
+    // before what it reads.
+    std::unique_ptr<QObject> FAppWatch;
 };
 
 // A form whose client area may be painted with the checker pattern in its

@@ -1314,8 +1314,13 @@ bool TTavrSForm::eventFilter(QObject* Watched, QEvent* Event)
     }
     if (Watched == PDocs && Event->type() == QEvent::Resize)
         PDocsResize();
-    if (Watched == SiglaBlack100L && Event->type() == QEvent::MouseButtonDblClick)
+    if (Watched == SiglaBlack100L && Event->type() == QEvent::MouseButtonDblClick) {
         SiglaBlack100LDblClick();
+        // Taken here: while the form is shown it filters the whole
+        // application too, and the logo's click would come a second time
+        // and go on to the toolbar beneath.
+        return true;
+    }
     if (Watched == Splitter && Event->type() == QEvent::MouseMove) {
         const auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->buttons() & Qt::LeftButton) {

@@ -26,10 +26,14 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +381,175 @@ TEST_F(BaseFormTest, KeyPreviewLetsTheFormTakeKeysBeforeTheFocusedControl)
     Input::Type(edit, QStringLiteral("bxc"));
     EXPECT_EQ(seen, QStringList({QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("c")}));
     EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+}
+
+namespace {
+// A key or a press delivered as the platform delivers it: to the window,
+// which hands a key to the focus widget and a press to the deepest widget
+// under the mouse; a widget that ignores it passes it on to its parents.
+void PlatformKey(QWidget* form, int key, const QString& text)
+{
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(form->windowHandle(), &e);
+    }
+}
+
+void PlatformRightPress(QWidget* form, QWidget* at)
+{
+    const QPointF pos = at->mapTo(form, QPointF(at->rect().center()));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, pos, form->mapToGlobal(pos), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form->windowHandle(), &e);
+    }
+    // An edit answers the right button with its menu, which would take the
+    // keys and presses that follow.
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+}
+} // namespace
+
+// The form watches the whole application, and a key or press a control
+// ignores travels up through each of its parents: the form still acts on
+// it once, wherever it lands.
+TEST_F(BaseFormTest, AKeyOrARightPressReachesTheFormOnceWhereverItLands)
+{
+    TTavrForm form;
+    form.setGeometry(40, 40, 400, 300);
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(10, 10, 100, 20);
+    auto* pages = new TTavrTabCtrl32(&form);
+    pages->setGeometry(10, 50, 300, 200);
+    auto* page = new TTavrTabSheet(pages);
+    pages->AddPage(page);
+    auto* panel = new TPanel(page);
+    panel->setGeometry(5, 5, 200, 100);
+    auto* deep = new QLineEdit(panel);
+    deep->setGeometry(10, 10, 100, 20);
+    // A control the form also filters itself, as descendants do theirs.
+    auto* watched = new QLineEdit(&form);
+    watched->setGeometry(150, 10, 100, 20);
+    watched->installEventFilter(&form);
+    int calls = 0;
+    form.OnKeyDown = [&](QKeyEvent* e, int& key) {
+        ++calls;
+        if (e->key() == Qt::Key_X)
+            key = 0;
+    };
+    form.KeyPreview = true;
+    RightClickCounter clicks;
+    form.installEventFilter(&clicks);
+    ShowAndWait(&form);
+    ASSERT_TRUE(deep->isVisible());
+
+    const struct {
+        const char* Name;
+        QWidget* Focus;   // takes the keys
+        QWidget* Pressed; // under the mouse
+    } cases[] = {
+        {"a focused edit", edit, edit},        {"an edit in a panel in a tab", deep, deep},
+        {"the panel in the tab", deep, panel}, {"an edit the form filters itself", watched, watched},
+        {"the form itself", &form, &form},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Activate(&form));
+        c.Focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.Focus);
+        // F5 is a key no edit takes, so it travels up to the form.
+        for (const int key : {Qt::Key_F5, Qt::Key_B}) {
+            calls = 0;
+            PlatformKey(&form, key, key == Qt::Key_B ? QStringLiteral("b") : QString());
+            EXPECT_EQ(calls, 1) << "key " << key;
+        }
+        for (QLineEdit* e : {edit, deep, watched})
+            e->clear();
+        calls = 0;
+        PlatformKey(&form, Qt::Key_X, QStringLiteral("x"));
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(edit->text() + deep->text() + watched->text(), QString())
+            << "a key the form takes reaches no control";
+
+        clicks.Count = 0;
+        PlatformRightPress(&form, c.Pressed);
+        QApplication::processEvents();
+        EXPECT_EQ(clicks.Count, 1);
+    }
+}
+
+// A key whose handler opens a modal dialog: the person lets the key go
+// while the dialog shows, so its release comes to the dialog before the key
+// has finished its way up from the control that ignored it.
+TEST_F(BaseFormTest, AKeyReleasedWhileItsHandlersDialogShowsReachesTheFormOnce)
+{
+    TTavrForm form;
+    form.setGeometry(40, 40, 400, 300);
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(10, 10, 100, 20);
+    int calls = 0;
+    form.OnKeyDown = [&](QKeyEvent* e, int&) {
+        if (e->key() != Qt::Key_F5)
+            return;
+        ++calls;
+        QDialog dialog(&form);
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &release);
+            dialog.accept();
+        });
+        dialog.exec();
+    };
+    form.KeyPreview = true;
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    // F5 is a key the edit ignores: it travels on up to the form.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(form.windowHandle(), &press);
+    EXPECT_EQ(calls, 1);
+}
+
+// Held down, a key repeats with no release between, each repeat often at
+// the address of the last; here the first press moved the focus up from the
+// edit to the scroll area around it, which takes the repeats.
+TEST_F(BaseFormTest, AnAutoRepeatedKeyReachesTheFormEachTime)
+{
+    TTavrForm form;
+    form.setGeometry(40, 40, 400, 300);
+    auto* area = new QScrollArea(&form);
+    area->setGeometry(10, 10, 300, 200);
+    auto* inner = new QWidget;
+    inner->resize(600, 600);
+    auto* edit = new QLineEdit(inner);
+    edit->setGeometry(10, 10, 100, 20);
+    area->setWidget(inner);
+    area->setFocusPolicy(Qt::StrongFocus);
+    int calls = 0;
+    form.OnKeyDown = [&](QKeyEvent* e, int&) {
+        if (e->key() != Qt::Key_PageDown)
+            return;
+        ++calls;
+        area->setFocus();
+    };
+    form.KeyPreview = true;
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    press.setTimestamp(1000);
+    QApplication::sendEvent(form.windowHandle(), &press);
+    ASSERT_EQ(calls, 1);
+    ASSERT_EQ(QApplication::focusWidget(), area);
+    ASSERT_TRUE(press.isAccepted()) << "the scroll area took the page key";
+    // The repeats, where the first press lived.
+    for (const quint64 time : {1030, 1060}) {
+        press.setTimestamp(time);
+        QApplication::sendEvent(form.windowHandle(), &press);
+    }
+    EXPECT_EQ(calls, 3);
 }
 
 TEST_F(BaseFormTest, EscapeDoesNotCloseTheForm)

@@ -15,6 +15,7 @@
 #include "framework/look/Panel.h"
 #include "framework/look/TavrGlassButton.h"
 #include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrMovePanels.h"
 #include "framework/look/TavrTheme.h"
 #include "look/LookTestSupport.h"
 #include "support/TestSupport.h"
@@ -26,6 +27,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,65 @@ TEST_F(BrowserFormsTest, ShowViewFrmAnswersWithTheButtonPressed)
         EXPECT_EQ(dismiss, QStringLiteral("Ignora#atentionarea"));
         EXPECT_EQ(headline, QStringLiteral("~Atentie"));
     }
+}
+
+// The viewer filters its link itself and watches the whole application as
+// every shown form does: a right press on the link is one right click.
+TEST_F(BrowserFormsTest, ARightPressOnTheViewersLinkIsOneRightClick)
+{
+    TTavrViewFrm form;
+    form.URL = QStringLiteral("https://a.invalid/");
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    ASSERT_TRUE(form.LUrl->isVisible());
+    RightClickCounter clicks;
+    form.installEventFilter(&clicks);
+    const QPointF at = form.LUrl->mapTo(&form, QPointF(form.LUrl->rect().center()));
+    QMouseEvent press(QEvent::MouseButtonPress, at, form.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form.windowHandle(), &press);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks.Count, 1);
+}
+
+// While the engine starts the browser takes no input of its own; once it
+// has started, a key reaches OnKeyDown and a right press is a right click,
+// each once.
+TEST_F(BrowserFormsTest, AfterTheWaitTheBrowsersKeysAndRightPressesReachItOnce)
+{
+    WithPanes();
+    TBrowserFrm form;
+    form.URLBuff = QStringLiteral("https://example.invalid/");
+    int keys = 0;
+    form.OnKeyDown = [&](QKeyEvent* e, int&) { keys += e->key() == Qt::Key_F5; };
+    RightClickCounter clicks;
+    form.installEventFilter(&clicks);
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    form.TavrDBEditFormActivate();
+    ASSERT_TRUE(form.Waiting());
+    form.BClose->setFocus();
+    const auto input = [&] {
+        keys = clicks.Count = 0;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_F5, Qt::NoModifier);
+            QApplication::sendEvent(form.windowHandle(), &key);
+        }
+        const QPointF at = form.PTitle->mapTo(&form, QPointF(form.PTitle->rect().center()));
+        QMouseEvent press(QEvent::MouseButtonPress, at, form.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(form.windowHandle(), &press);
+        QApplication::processEvents();
+    };
+    input();
+    EXPECT_EQ(keys, 0) << "while waiting";
+    EXPECT_EQ(clicks.Count, 0) << "while waiting";
+    panes[0]->Run();
+    ASSERT_FALSE(form.Waiting());
+    ASSERT_TRUE(form.isVisible());
+    input();
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(clicks.Count, 1);
 }
 
 TEST_F(BrowserFormsTest, AnEmptyMessageKeepsTheDesignedText)

@@ -22,6 +22,8 @@
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -268,6 +270,32 @@ TEST_F(EditFormWizardTest, RightClickWhileRecordingRecordsTheControlUnderIt)
     ASSERT_EQ(form.AccelObj()->AccelColl.size(), 2);
     EXPECT_EQ(form.AccelObj()->AccelColl[0]->CtrlName, QStringLiteral("Edit2"));
     EXPECT_EQ(form.AccelObj()->AccelColl[1]->CtrlName, QStringLiteral("RGTip"));
+}
+
+// A press the platform delivers: the form acts on it once, also over a
+// control the form filters itself, as the notification viewer its link.
+TEST_F(EditFormWizardTest, OneRightPressWhileRecordingRecordsOneStep)
+{
+    WizardForm form;
+    form.Edit2->installEventFilter(&form);
+    ShowAndWait(&form);
+    ASSERT_TRUE(Activate(&form));
+    Press(form, Qt::Key_F7);
+    ASSERT_TRUE(form.ZQ_RecordMODE);
+    for (QLineEdit* edit : {form.Edit1, form.Edit2}) {
+        const QPointF at = edit->mapTo(&form, QPointF(3, 3));
+        QMouseEvent press(QEvent::MouseButtonPress, at, form.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(form.windowHandle(), &press);
+        QApplication::processEvents();
+        // The edit's menu would take what follows.
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    }
+    const QList<TRecordObj*>& steps = form.AccelObj()->AccelColl;
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_EQ(steps[0]->CtrlName, QStringLiteral("Edit1"));
+    EXPECT_EQ(steps[1]->CtrlName, QStringLiteral("Edit2"));
 }
 
 // F8 records the focused framework check box, tab control and radio

@@ -46,6 +46,16 @@ inline bool Activate(QWidget* form)
     return WaitUntil([form] { return form->isActiveWindow(); });
 }
 
+// Counts the right-click events posted to the form it filters.
+struct RightClickCounter : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        Count += Event->type() == RightClickEventType;
+        return false;
+    }
+};
+
 // Mouse and keys sent to a widget as the platform would deliver them.
 namespace Input {
 inline void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos, Qt::MouseButtons held,

@@ -59,6 +59,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -1046,6 +1047,42 @@ TEST_F(SearchFormTest, SelectAllAsksTwiceOverManyRowsAndOnceOverMarkedOnes)
         EXPECT_EQ(answers.Texts.size(), 1);
         EXPECT_EQ(Chosen.size(), 40);
     }
+}
+
+// A double click on the logo disconnects the application as the idle
+// auto-close does; the logo takes it, nothing beneath acts on it too.
+TEST_F(SearchFormTest, ADoubleClickOnTheLogoDisconnectsAndGoesNoFurther)
+{
+    VLista->SingleDocument = false;
+    Props->CreateSearch();
+    struct Counter : QObject {
+        QObject* At = nullptr;
+        int Count = 0;
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            Count += Watched == At && Event->type() == QEvent::MouseButtonDblClick;
+            return false;
+        }
+    } beneath;
+    bool shown = false, gridHidden = false, noticeShown = false;
+    QChar key(13);
+    Pick(key, -1, [&](TTavrSForm* form) {
+        shown = form->SiglaBlack100L->isVisible();
+        beneath.At = form->Toolbar;
+        form->Toolbar->installEventFilter(&beneath);
+        const QPointF at(form->SiglaBlack100L->rect().center());
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, form->SiglaBlack100L->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->SiglaBlack100L, &click);
+        gridHidden = !form->PGrid->isVisible();
+        noticeShown = form->Toolbar->isVisible() && form->Toolbar->ShowCaption();
+        form->Toolbar->removeEventFilter(&beneath);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(FormsState.ForcedShutdown);
+    EXPECT_TRUE(gridHidden);
+    EXPECT_TRUE(noticeShown);
+    EXPECT_EQ(beneath.Count, 0);
 }
 
 // A form with a document open is closed by a forced shutdown.
