@@ -542,10 +542,11 @@ TEST_F(EditorServerWait, ACallAfterARenuntSaysItsOwnEnd)
             ASSERT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
             EXPECT_EQ(Log.Shown[0].Type, mtError) << Log.Shown[0].Text.toStdString();
             EXPECT_FALSE(Log.Shown[0].Text.contains(QStringLiteral("Ai oprit"))) << Log.Shown[0].Text.toStdString();
-            if (c.Database)
+            if (c.Database) {
                 EXPECT_TRUE(Log.Shown[0].Text.contains(
                     QStringLiteral("Serverul 127.0.0.1:%1 nu poate fi contactat").arg(port)))
                     << Log.Shown[0].Text.toStdString();
+            }
             Log.Shown.clear();
         } else {
             // The connect or the statement, whichever waits: both Renunt.
