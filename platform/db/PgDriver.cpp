@@ -667,13 +667,12 @@ void TPgDriver::AwaitIO()
     }
     // A failed read leaves the session broken: the next result says so. The
     // read stops near the bound whatever the library makes of it.
-    bool cut = false;
-    {
-        const TPgReadGuard guard(exchange.Socket, exchange.SocketStart + FMaxAnswerBytes - exchange.Base);
-        PQconsumeInput(FConn);
-        cut = guard.Cut();
-    }
-    if (cut || ExchangeBytes() > FMaxAnswerBytes)
+    // Its verdict is taken once it stopped watching: a cut that came after
+    // the read returned would otherwise go unseen, and the next read would
+    // find the session ended and say the link broke, not the answer too large.
+    TPgReadGuard guard(exchange.Socket, exchange.SocketStart + FMaxAnswerBytes - exchange.Base);
+    PQconsumeInput(FConn);
+    if (guard.End() || ExchangeBytes() > FMaxAnswerBytes)
         GiveUp(TDBWaitFailure::TooLarge);
 }
 

@@ -92,15 +92,11 @@ public:
         if (wake)
             FWake.notify_one();
     }
+    // Once it returns, the watch is no longer cut: its Cut is final.
     void Remove(TPgReadGuard::TWatch* Watch)
     {
         const std::lock_guard<std::mutex> lock(FLock);
         FWatches.erase(std::find(FWatches.begin(), FWatches.end(), Watch));
-    }
-    bool Cut(const TPgReadGuard::TWatch* Watch)
-    {
-        const std::lock_guard<std::mutex> lock(FLock);
-        return Watch->Cut;
     }
 
 private:
@@ -155,10 +151,14 @@ TPgReadGuard::TPgReadGuard(const TPgSocketId& Socket, qint64 Limit)
     Guard().Add(FWatch.get());
 }
 
-TPgReadGuard::~TPgReadGuard()
-{
-    if (FWatch)
-        Guard().Remove(FWatch.get());
-}
+TPgReadGuard::~TPgReadGuard() { End(); }
 
-bool TPgReadGuard::Cut() const { return FWatch && Guard().Cut(FWatch.get()); }
+bool TPgReadGuard::End()
+{
+    if (!FWatch)
+        return FCut;
+    Guard().Remove(FWatch.get());
+    FCut = FWatch->Cut;
+    FWatch.reset();
+    return FCut;
+}

@@ -30,15 +30,19 @@ public:
     TPgReadGuard(const TPgReadGuard&) = delete;
     TPgReadGuard& operator=(const TPgReadGuard&) = delete;
 
-    // Whether the socket was cut.
-    bool Cut() const;
+    // Stops watching and says whether the socket was cut. Asked while the
+    // watch goes on, the answer could come before a cut of the same read
+    // (the system goes on receiving after the library's read returned):
+    // the cut socket would then end the session as a broken link.
+    bool End();
 
 private:
 public:
     struct TWatch;
 
 private:
-    std::unique_ptr<TWatch> FWatch;
+    std::unique_ptr<TWatch> FWatch; // none once ended
+    bool FCut = false;
 };
 
 // The bytes the system received on a TCP socket so far; -1 on another socket.

@@ -194,6 +194,28 @@ TEST_F(PgWait, AnAnswerPastItsBoundIsRefusedAsItComes)
     EXPECT_LT(proxy.BytesSentAfter(), qint64(16) << 20);
 }
 
+// Over an encrypted session the socket is still the server's TCP link: a
+// real answer past the bound (one row of 64 MB, which the client library
+// reads whole in one go) is refused as too large, not told as a broken link,
+// and the next use opens a new encrypted session.
+TEST_F(PgWait, AnAnswerPastItsBoundOverTlsIsRefusedAsTooLarge)
+{
+    PgProxy tls({PgProxy::Mode::Tls, QString()});
+    ASSERT_NE(tls.Port(), 0);
+    auto conn = std::make_unique<TDBConnection>();
+    SetTestDbParams(*conn);
+    conn->Params().SetValue(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conn->Params().SetValue(QStringLiteral("Port"), QString::number(tls.Port()));
+    conn->Params().SetValue(QStringLiteral("SSLMode"), QStringLiteral("require"));
+    conn->Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+    conn->Open();
+    ExpectGivenUp(*conn,
+                  {"a read over TLS", QString(), 1,
+                   [](TDBConnection& c) { c.ExecSQLScalar(QStringLiteral("SELECT repeat('x', 64 * 1024 * 1024)")); }},
+                  TDBWaitFailure::TooLarge);
+    EXPECT_TRUE(tls.Triggered());
+}
+
 // The bound of an exchange, on the steady clock: a silent server and one
 // that drips its answer byte by byte are both given up once it passed.
 TEST_F(PgWait, TheBoundOfAnExchangeEndsASilentOrDrippingServer)
