@@ -612,18 +612,27 @@ void TTavrForm::RightPressed(const QPoint& ScreenPos)
 // form acts once per event, where it was first delivered.
 bool TTavrForm::AppEvent(QObject* Watched, QEvent* Event)
 {
-    auto* w = qobject_cast<QWidget*>(Watched);
-    const bool ours = w && w->window() == this;
+    // The receiver is looked at only for the events the form acts on: the
+    // watch sees every event of the application, also those sent to objects
+    // another library is still making or already freeing.
+    const auto ours = [this, Watched]() -> QWidget* {
+        auto* w = qobject_cast<QWidget*>(Watched);
+        return w && w->window() == this ? w : nullptr;
+    };
     switch (Event->type()) {
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(Event);
         // The deepest widget under the mouse is the first to get the press.
-        if (ours && m->button() == Qt::RightButton && !w->childAt(m->position().toPoint()))
+        if (m->button() != Qt::RightButton)
+            break;
+        if (QWidget* w = ours(); w && !w->childAt(m->position().toPoint()))
             RightPressed(m->globalPosition().toPoint());
         break;
     }
     case QEvent::KeyPress:
-        if (ours && KeyPreview && OnKeyDown)
+        if (!KeyPreview || !OnKeyDown)
+            break;
+        if (QWidget* w = ours())
             return PreviewKey(w, static_cast<QKeyEvent*>(Event));
         break;
     case QEvent::KeyRelease:
