@@ -867,7 +867,8 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
 {
     CheckBrowseMode();
     const TKeyFields keys = KeyFields(keyFields);
-    const TKeyValues values = ConvertKeyValues(keys, KeyValuesOf(keyValues), this);
+    TKeyValues converted;
+    const std::span<const QVariant> values = ConvertKeyValues(keys, KeyValuesOf(keyValues), converted, this);
     const int position = LocateRecord(keys, values, options);
     if (position < 0)
         return false;
@@ -880,7 +881,8 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
     CheckBrowseMode();
     const TKeyFields keys = KeyFields(keyFields);
     const TKeyFields results = KeyFields(resultFields);
-    const TKeyValues values = ConvertKeyValues(keys, KeyValuesOf(keyValues), this);
+    TKeyValues converted;
+    const std::span<const QVariant> values = ConvertKeyValues(keys, KeyValuesOf(keyValues), converted, this);
     const int position = LocateRecord(keys, values, {});
     if (position < 0)
         return QVariant();

@@ -41,7 +41,7 @@ public:
     TDataSet* DataSet() const { return FDataSet; }
     void SetDataSet(TDataSet* dataSet);
 
-    QString FieldName() const { return FFieldName; }
+    const QString& FieldName() const { return FFieldName; }
     void SetFieldName(const QString& name) { FFieldName = name; }
     TFieldType DataType() const { return FDataType; }
     TFieldKind FieldKind() const { return FFieldKind; }

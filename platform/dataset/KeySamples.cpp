@@ -362,58 +362,10 @@ void TKeySamples::PrefetchGroup(const TRecordSequence& view, const TSegment& seg
 
 void TKeySamples::ReadAhead(const TRecordStore& store, const TRecordSequence& view, size_t first, size_t last) const
 {
-    if (store.SlotsStayCached())
-        return;
     for (size_t position = first; position < last; ++position)
         store.PrefetchSlot(view[position]);
     for (size_t position = first; position < last; ++position)
         store.PrefetchText(view[position], FColumn);
-}
-
-const TStoredText* TKeySamples::RecordText(const TRecordStore& store, const TRecordSequence& view, size_t position,
-                                           TStoredText& text) const
-{
-    const quint32 record = view[position];
-    if (store.IsNull(record, FColumn))
-        return nullptr;
-    text = store.Text(record, FColumn);
-    return &text;
-}
-
-const TStoredText* TKeySamples::SampleText(const std::vector<quint32>& places, const std::vector<char>& bytes,
-                                           size_t i, TStoredText& text)
-{
-    const quint32 place = places[i];
-    if (place == kNull)
-        return nullptr;
-    quint32 head;
-    std::memcpy(&head, bytes.data() + place, sizeof head);
-    text = {bytes.data() + place + sizeof head, qsizetype(head & ~kNotAscii), (head & kNotAscii) == 0};
-    return &text;
-}
-
-TStoredText TKeySamples::SharedPart(const TSegment& segment, size_t group, char* buffer)
-{
-    const quint16 shared = segment.Shared[group];
-    const size_t size = shared & ~kSharedNotAscii;
-    if (size > 0)
-        std::memcpy(buffer, segment.Bytes.data() + segment.Places[group] + sizeof(quint32), size);
-    return {buffer, qsizetype(size), (shared & kSharedNotAscii) == 0};
-}
-
-const TStoredText* TKeySamples::Part(const TSegment& segment, size_t offset, const TStoredText& shared, char* buffer,
-                                     TStoredText& text, bool& whole)
-{
-    const quint8* part = &segment.Parts[2 * offset];
-    if (part[0] == 0 && part[1] == kWhole) {
-        whole = true;
-        return nullptr;
-    }
-    text = shared;
-    for (int k = 0; k < 2 && (part[k] & ~kWhole) != 0; ++k)
-        buffer[text.Size++] = char(part[k] & ~kWhole);
-    whole = (part[0] & kWhole) != 0;
-    return &text;
 }
 
 size_t TKeySamples::MemoryUsed() const

@@ -63,14 +63,18 @@ public:
         const TSegment& segment = FSegments[s];
         const size_t start = FStarts[s];
         const size_t groups = segment.Starts.size();
-        // Its last group whose sample is before (the first one's is).
-        PrefetchSamples(segment);
+        // Its last group whose sample is before (the first one's is). A
+        // table whose slots stay in the caches has samples that do too:
+        // asking for them ahead would cost more than it saves.
+        const bool cached = store.SlotsStayCached();
+        if (!cached)
+            PrefetchSamples(segment);
         const size_t low = SampleLowerBound(segment.Places, segment.Bytes, 1, groups, order);
         const size_t group = low - 1;
         // Within the group, after its sample, before the next group's.
         size_t first = segment.Starts[group] + 1;
         size_t last = low == groups ? SegmentSize(s) : segment.Starts[low];
-        if (first < last)
+        if (first < last && !cached)
             PrefetchGroup(view, segment, start, first, last);
         char buffer[kMaxShared + 2];
         const TStoredText shared = SharedPart(segment, group, buffer);
@@ -80,12 +84,14 @@ public:
             const TStoredText* part = Part(segment, offset, shared, buffer, text, whole);
             return order(part, whole);
         };
-        // Every step keeps the answer between first and last.
+        // Every step keeps the answer between first and last (chosen
+        // without a branch, as among the samples).
         while (first < last) {
             const size_t mid = (first + last) / 2;
             const int c = partOrder(mid);
-            if (c != 0) {
-                (c < 0 ? first = mid + 1 : last = mid);
+            if (c != 0) [[likely]] {
+                first = c < 0 ? mid + 1 : first;
+                last = c < 0 ? last : mid;
                 continue;
             }
             // The records next to mid whose parts cannot tell either (most
@@ -95,7 +101,8 @@ public:
                 --from;
             while (to < last && partOrder(to) == 0)
                 ++to;
-            ReadAhead(store, view, start + from, start + to);
+            if (!cached)
+                ReadAhead(store, view, start + from, start + to);
             size_t at = from, end = to;
             while (at < end) {
                 const size_t m = (at + end) / 2;
@@ -133,13 +140,14 @@ private:
     static size_t SampleLowerBound(const std::vector<quint32>& places, const std::vector<char>& bytes, size_t low,
                                    size_t high, Order& order)
     {
+        // Chosen without a branch: which half holds the answer cannot be
+        // foreseen, and a wrong guess at every step costs more than the step.
         while (low < high) {
             const size_t mid = (low + high) / 2;
             TStoredText text;
-            if (order(SampleText(places, bytes, mid, text), true) < 0)
-                low = mid + 1;
-            else
-                high = mid;
+            const bool before = order(SampleText(places, bytes, mid, text), true) < 0;
+            low = before ? mid + 1 : low;
+            high = before ? high : mid;
         }
         return low;
     }
@@ -217,3 +225,50 @@ private:
     size_t FChanges = 0;
     int FColumn = -1;
 };
+
+// Read at every step of a search: inline.
+inline const TStoredText* TKeySamples::RecordText(const TRecordStore& store, const TRecordSequence& view, size_t position,
+                                           TStoredText& text) const
+{
+    const quint32 record = view[position];
+    if (store.IsNull(record, FColumn))
+        return nullptr;
+    text = store.Text(record, FColumn);
+    return &text;
+}
+
+inline const TStoredText* TKeySamples::SampleText(const std::vector<quint32>& places, const std::vector<char>& bytes,
+                                           size_t i, TStoredText& text)
+{
+    const quint32 place = places[i];
+    if (place == kNull)
+        return nullptr;
+    quint32 head;
+    std::memcpy(&head, bytes.data() + place, sizeof head);
+    text = {bytes.data() + place + sizeof head, qsizetype(head & ~kNotAscii), (head & kNotAscii) == 0};
+    return &text;
+}
+
+inline TStoredText TKeySamples::SharedPart(const TSegment& segment, size_t group, char* buffer)
+{
+    const quint16 shared = segment.Shared[group];
+    const size_t size = shared & ~kSharedNotAscii;
+    if (size > 0)
+        std::memcpy(buffer, segment.Bytes.data() + segment.Places[group] + sizeof(quint32), size);
+    return {buffer, qsizetype(size), (shared & kSharedNotAscii) == 0};
+}
+
+inline const TStoredText* TKeySamples::Part(const TSegment& segment, size_t offset, const TStoredText& shared, char* buffer,
+                                     TStoredText& text, bool& whole)
+{
+    const quint8* part = &segment.Parts[2 * offset];
+    if (part[0] == 0 && part[1] == kWhole) {
+        whole = true;
+        return nullptr;
+    }
+    text = shared;
+    for (int k = 0; k < 2 && (part[k] & ~kWhole) != 0; ++k)
+        buffer[text.Size++] = char(part[k] & ~kWhole);
+    whole = (part[0] & kWhole) != 0;
+    return &text;
+}

@@ -26,13 +26,6 @@ void TRecordSequence::Clear()
     Assign({});
 }
 
-size_t TRecordSequence::ChunkOf(size_t position) const
-{
-    // The last chunk whose start is not after the position.
-    const auto it = std::upper_bound(FStarts.begin(), FStarts.end(), position);
-    return size_t(it - FStarts.begin()) - 1;
-}
-
 void TRecordSequence::ShiftStarts(size_t fromChunk, ptrdiff_t by)
 {
     for (size_t i = fromChunk; i < FStarts.size(); ++i)

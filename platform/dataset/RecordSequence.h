@@ -6,6 +6,7 @@
 // chunk found last.
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -87,7 +88,13 @@ public:
 
 private:
     static constexpr size_t kChunk = 2048;
-    size_t ChunkOf(size_t position) const;
+    // The last chunk whose start is not after the position (inline: a
+    // search over a view of several chunks moves between them at its steps).
+    size_t ChunkOf(size_t position) const
+    {
+        const auto it = std::upper_bound(FStarts.begin(), FStarts.end(), position);
+        return size_t(it - FStarts.begin()) - 1;
+    }
     void ShiftStarts(size_t fromChunk, ptrdiff_t by);
 
     // Never empty chunks; FStarts[i] is the position of FChunks[i]'s first

@@ -444,13 +444,6 @@ quint32 TRecordStore::ArrangeTexts(const std::vector<quint32>& records)
     return FTextArrangement;
 }
 
-TStoredText TRecordStore::TextAt(quint64 word) const
-{
-    const char* p = TextPointer(word);
-    const quint64 head = ReadHead(p);
-    return {p, qsizetype(head >> 1), (head & 1) == 0};
-}
-
 QByteArrayView TRecordStore::BytesViewAt(quint64 word) const { return TextAt(word).Utf8(); }
 
 QByteArrayView TRecordStore::Bytes(quint32 record, int column) const { return BytesViewAt(Word(record, column)); }
@@ -696,17 +689,25 @@ void TRecordStore::MakeKey(int column, const QVariant& key, TStoreKey& k) const
         return;
     switch (Kind(column)) {
     case vkText: {
-        k.Text = key.toString();
-        char16_t units = 0;
-        for (const QChar c : std::as_const(k.Text))
-            units |= c.unicode();
-        k.Ascii = units < 0x80;
-        if (k.Ascii) {
-            const QChar* units = k.Text.constData();
-            k.Latin1.resize(k.Text.size());
-            for (qsizetype i = 0; i < k.Text.size(); ++i)
-                k.Latin1[i] = char(units[i].unicode());
+        // A QString key (the usual one) is read where it is.
+        if (key.typeId() == QMetaType::QString) {
+            k.Text = *static_cast<const QString*>(key.constData());
+        } else {
+            k.Converted = key.toString();
+            k.Text = k.Converted;
         }
+        // Whether it is all ASCII and its bytes if so, in one pass (the
+        // bytes of a key that is not are left unread).
+        const qsizetype n = k.Text.size();
+        const char16_t* units = reinterpret_cast<const char16_t*>(k.Text.utf16());
+        k.Latin1.resize(n);
+        char* bytes = k.Latin1.data();
+        char16_t all = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            all |= units[i];
+            bytes[i] = char(units[i]);
+        }
+        k.Ascii = all < 0x80;
         break;
     }
     case vkBytes: k.Bytes = key.toByteArray(); break;

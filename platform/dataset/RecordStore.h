@@ -66,7 +66,11 @@ struct TStoreKey {
     QVariant Value; // of a kind compared by its word
     bool Null = true;
     bool Invalid = true;
-    QString Text;
+    // The text: the key's own QString where it is one, read in place (a
+    // ready key lives only while the values it was made from do, and
+    // sharing a QString costs two atomic counts a search), else Converted.
+    QStringView Text;
+    QString Converted;
     bool Ascii = false;
     // The text's bytes, when it is all ASCII: a search costs no allocation
     // for a key of usual length.
@@ -79,6 +83,25 @@ struct TStoreKey {
 };
 // A key of one or a few values, ready: a search on one column allocates none.
 using TReadyKey = QVarLengthArray<TStoreKey, 2>;
+
+// Orders n bytes as memcmp does (-1, 0 or 1), eight at a time in
+// registers: the texts a search compares are short, and a call to memcmp
+// for each of its steps cost more than the bytes themselves.
+inline int CompareBytesInline(const char* a, const char* b, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return quint8(a[i]) < quint8(b[i]) ? -1 : 1;
+    return 0;
+}
 
 // An ASCII text against an ASCII key's bytes, as QLatin1String::compare
 // orders them (case folding of ASCII is its lower case); shorter as above.
@@ -96,8 +119,8 @@ inline int CompareAsciiToKey(const TStoredText& text, QByteArrayView key, bool c
             if (a != b)
                 return quint8(a) < quint8(b) ? -1 : 1;
         }
-    } else if (const int c = std::memcmp(text.Data, key.data(), size_t(common)); c != 0) {
-        return c < 0 ? -1 : 1;
+    } else if (const int c = CompareBytesInline(text.Data, key.data(), common); c != 0) {
+        return c;
     }
     if (shorter)
         *shorter = n < key.size();
@@ -241,7 +264,8 @@ public:
     // Orders a record against a key in the column's type (nulls first); with
     // prefix, a text equals every longer text it begins.
     // The key is made in its place (made: a key newly made, since what a
-    // kind leaves unset is kept): a search copies none of its parts.
+    // kind leaves unset is kept): a search copies none of its parts. A text
+    // key reads key's QString in place: key outlives made.
     void MakeKey(int column, const QVariant& key, TStoreKey& made) const;
     int CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const;
 
@@ -337,7 +361,24 @@ private:
     QVariant Decode(const quint8* slot, int column) const;
     quint64 EncodeScalar(int column, const QVariant& value) const;
     quint64 AddText(QStringView text);
-    TStoredText TextAt(quint64 word) const;
+    // Inline: a search reads a text at every step.
+    TStoredText TextAt(quint64 word) const
+    {
+        const char* p = TextPointer(word);
+        // The head: the length times two with the non-ASCII mark, seven
+        // bits a byte (one byte for a text under 64 bytes).
+        quint64 head = quint8(*p++);
+        if (head >= 0x80) {
+            head &= 0x7F;
+            for (int shift = 7;; shift += 7) {
+                const quint8 b = quint8(*p++);
+                head |= quint64(b & 0x7F) << shift;
+                if (b < 0x80)
+                    break;
+            }
+        }
+        return {p, qsizetype(head >> 1), (head & 1) == 0};
+    }
     QByteArrayView BytesViewAt(quint64 word) const;
     int CompareWords(int column, quint64 a, quint64 b, bool caseInsensitive) const;
 

@@ -94,25 +94,33 @@ bool KeyMatches(const QVariant& value, const QVariant& key, TLocateOptions optio
     return CompareValues(value, key, false) == 0;
 }
 
-TKeyValues ConvertKeyValues(std::span<TField* const> keys, std::span<const QVariant> values, const QObject* dataSet)
+std::span<const QVariant> ConvertKeyValues(std::span<TField* const> keys, std::span<const QVariant> values,
+                                           TKeyValues& converted, const QObject* dataSet)
 {
     if (keys.size() != values.size())
         DatabaseError(QStringLiteral("Wrong number of key values: %1 fields, %2 values").arg(keys.size()).arg(values.size()),
                       dataSet);
-    // The values as they came (their data shared, not copied) where they
-    // need no conversion: a text searched for is most often a QString already.
-    TKeyValues result(values.begin(), values.end());
-    for (size_t i = 0; i < keys.size(); ++i) {
+    // A text key is not cut to the field's size: a longer key must not match.
+    const auto stays = [&](size_t i) {
         const QVariant& v = values[i];
-        if (!v.isValid())
+        return !v.isValid() || (!v.isNull() && IsTextFieldType(keys[i]->DataType()) && v.typeId() == QMetaType::QString);
+    };
+    size_t i = 0;
+    while (i < keys.size() && stays(i))
+        ++i;
+    if (i == keys.size())
+        return values;
+    converted.append(values.data(), qsizetype(values.size()));
+    for (; i < keys.size(); ++i) {
+        const QVariant& v = values[i];
+        if (stays(i))
             continue;
         if (v.isNull())
-            result[qsizetype(i)] = QVariant();
-        // A text key is not cut to the field's size: a longer key must not match.
+            converted[qsizetype(i)] = QVariant();
         else if (!IsTextFieldType(keys[i]->DataType()))
-            result[qsizetype(i)] = keys[i]->Convert(v);
-        else if (v.typeId() != QMetaType::QString)
-            result[qsizetype(i)] = QVariant(v.toString());
+            converted[qsizetype(i)] = keys[i]->Convert(v);
+        else
+            converted[qsizetype(i)] = QVariant(v.toString());
     }
-    return result;
+    return {converted.constData(), size_t(converted.size())};
 }

@@ -30,8 +30,12 @@ int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive);
 bool KeyMatches(const QVariant& value, const QVariant& key, TLocateOptions options);
 
 // The key values turned into the key fields' types (a text key is never cut
-// to the field's size). Raises EDatabaseError when the counts differ and
-// EConvertError when a key cannot be a value of its field.
+// to the field's size): values themselves where none needs turning (a text
+// searched for is most often a QString already, and a search then copies
+// no key), else their turned copies, kept in converted. Raises
+// EDatabaseError when the counts differ and EConvertError when a key
+// cannot be a value of its field.
 // A search's few key values: made without an allocation.
 using TKeyValues = QVarLengthArray<QVariant, 4>;
-TKeyValues ConvertKeyValues(std::span<TField* const> keys, std::span<const QVariant> values, const QObject* dataSet);
+std::span<const QVariant> ConvertKeyValues(std::span<TField* const> keys, std::span<const QVariant> values,
+                                           TKeyValues& converted, const QObject* dataSet);
