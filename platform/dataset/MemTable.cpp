@@ -9,6 +9,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 TMemTable::TMemTable(QObject* owner) : TDataSet(owner) {}
 
@@ -485,17 +486,36 @@ int TMemTable::LowerBound(const TReadyKey& ready, bool prefix) const
     // prefix search, which reads only as much as the key has).
     const TSortKey& sortKey = FSortKeys.front();
     const TStoreKey& value = ready.front();
-    return int(FSamples.LowerBound(*FStore, FView, [&](const TStoredText* text, bool whole) {
-        bool shorter = false;
-        int c = CompareTextToKey(text, value, sortKey.CaseInsensitive, prefix, whole ? nullptr : &shorter);
-        if (shorter)
-            return 0;
-        if (c == 0 && !whole && !prefix)
-            c = 1;
-        if (sortKey.NullsLast && (!text || value.Invalid))
-            c = -c;
-        return sortKey.Descending ? -c : c;
-    }));
+    // The usual search, chosen once for the call: an ASCII key in an
+    // ascending order that heeds case and puts nulls first, compared
+    // without asking at every step what the key and the order are.
+    const bool plain = !value.Null && value.Ascii && !sortKey.CaseInsensitive && !sortKey.Descending &&
+                       !sortKey.NullsLast;
+    const auto order = [&]<bool Plain>(std::bool_constant<Plain>) {
+        return [&](const TStoredText* text, bool whole) {
+            bool shorter = false;
+            int c;
+            if constexpr (Plain) {
+                if (!text)
+                    return -1;
+                c = text->Ascii ? CompareAsciiToKey(*text, QByteArrayView(value.Latin1.data(), value.Latin1.size()),
+                                                    false, prefix, whole ? nullptr : &shorter)
+                                : CompareStoredText(*text, value.Text, Qt::CaseSensitive, prefix,
+                                                    whole ? nullptr : &shorter);
+            } else {
+                c = CompareTextToKey(text, value, sortKey.CaseInsensitive, prefix, whole ? nullptr : &shorter);
+            }
+            if (shorter)
+                return 0;
+            if (c == 0 && !whole && !prefix)
+                c = 1;
+            if (!Plain && sortKey.NullsLast && (!text || value.Invalid))
+                c = -c;
+            return !Plain && sortKey.Descending ? -c : c;
+        };
+    };
+    return int(plain ? FSamples.LowerBound(*FStore, FView, order(std::true_type()))
+                     : FSamples.LowerBound(*FStore, FView, order(std::false_type())));
 }
 
 // Samples serve a search on one value of the text first key of a large
