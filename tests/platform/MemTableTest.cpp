@@ -972,17 +972,20 @@ TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
 {
     const QString stems[] = {"mara", "Mara", QString::fromUtf8("mară"), QString::fromUtf8("MĂRȚ"), QString::fromUtf8("șir"),
                              QString::fromUtf8("Șir"), "sir", QString::fromUtf8("é"), "e", "E", "", "zebra", "Zebra",
-                             QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\uE000"), "ab", "aB"};
+                             QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\uE000"), "ab", "aB",
+                             "abcdefgh", "bacdefgh"};
     std::vector<QVariant> names;
     for (int i = 0; i < 3000; ++i) {
-        // Equal keys, nulls and texts that differ only in case or marks.
+        // Equal keys, nulls and texts that differ only in case or marks, or
+        // in two of their first eight bytes, one ahead and one behind (an
+        // ASCII text is compared eight bytes at a time).
         const QString& stem = stems[(i * 7) % std::size(stems)];
         names.push_back(i % 97 == 0 ? QVariant() : QVariant(stem + QString::number(i % 150)));
     }
     ExpectSearchesAnswerAsTheWholeView(
         names, {"mara7", "MARA7", QString::fromUtf8("mară1"), QString::fromUtf8("șir14"), "sir0", "e1",
                 QString::fromUtf8("É1"), "zebra", "Z", "", "0", QString::fromUtf8("\xF0\x9F\x98\x80"), "ab3", "zz", "m",
-                QString::fromUtf8("\uE000")});
+                QString::fromUtf8("\uE000"), "abcdefgh12", "bacdefgh5", "abcdefgz", "bacdefga"});
 }
 
 // The records between two samples keep what they share once and a few
