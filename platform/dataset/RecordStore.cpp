@@ -47,8 +47,7 @@ int CompareBytes(QByteArrayView a, QByteArrayView b)
     return c != 0 ? Sign(c) : Cmp(a.size(), b.size());
 }
 
-// A text's head in the arena: its byte count shifted left once, the low bit
-// set when some byte is not ASCII, in 7-bit groups (a high bit: more follow).
+// Writes a text's head (see TRecordStore::ReadHead), answering its size.
 int PutHead(char* p, quint64 value)
 {
     int n = 0;
@@ -58,18 +57,6 @@ int PutHead(char* p, quint64 value)
     }
     p[n++] = char(value);
     return n;
-}
-
-// Reads a head written by PutHead; p is left on the bytes after it.
-quint64 ReadHead(const char*& p)
-{
-    quint64 head = 0;
-    for (int shift = 0;; shift += 7) {
-        const quint8 b = quint8(*p++);
-        head |= quint64(b & 0x7F) << shift;
-        if (b < 0x80)
-            return head;
-    }
 }
 
 int HeadSize(quint64 value)

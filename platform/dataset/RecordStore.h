@@ -361,22 +361,27 @@ private:
     QVariant Decode(const quint8* slot, int column) const;
     quint64 EncodeScalar(int column, const QVariant& value) const;
     quint64 AddText(QStringView text);
-    // Inline: a search reads a text at every step.
+    // A text's head in the arena: its byte count shifted left once, the low
+    // bit set when some byte is not ASCII, in 7-bit groups, low ones first
+    // (a high bit: more follow; one byte for a text under 64 bytes). p is
+    // left on the bytes after it. Inline: a search reads one at every step.
+    static quint64 ReadHead(const char*& p)
+    {
+        quint64 head = quint8(*p++);
+        if (head < 0x80)
+            return head;
+        head &= 0x7F;
+        for (int shift = 7;; shift += 7) {
+            const quint8 b = quint8(*p++);
+            head |= quint64(b & 0x7F) << shift;
+            if (b < 0x80)
+                return head;
+        }
+    }
     TStoredText TextAt(quint64 word) const
     {
         const char* p = TextPointer(word);
-        // The head: the length times two with the non-ASCII mark, seven
-        // bits a byte (one byte for a text under 64 bytes).
-        quint64 head = quint8(*p++);
-        if (head >= 0x80) {
-            head &= 0x7F;
-            for (int shift = 7;; shift += 7) {
-                const quint8 b = quint8(*p++);
-                head |= quint64(b & 0x7F) << shift;
-                if (b < 0x80)
-                    break;
-            }
-        }
+        const quint64 head = ReadHead(p);
         return {p, qsizetype(head >> 1), (head & 1) == 0};
     }
     QByteArrayView BytesViewAt(quint64 word) const;
