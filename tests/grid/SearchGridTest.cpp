@@ -5,6 +5,7 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QImage>
 #include <QWheelEvent>
@@ -243,4 +244,70 @@ TEST(SearchGrid, AClickOrAWheelTurnEmptiesTheSearchText)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(f.Grid.viewport(), &wheel);
     EXPECT_TRUE(f.Grid.SearchText().isEmpty());
+}
+
+// A long list (as a search form shows) of Romanian names, ASCII and not,
+// sorted by the search column: each letter typed moves to the first row in
+// that order that is not before the text, also after rows are added and
+// changed; the choice is allowed while that row begins with the text.
+TEST(SearchGrid, TypingInALongListOfRomanianNamesFindsTheFirstRowNotBeforeTheText)
+{
+    TMemTable table;
+    table.FieldDefs().Add(QStringLiteral("DEN"), ftString, 40);
+    table.FieldDefs().Add(QStringLiteral("COD"), ftInteger);
+    table.Open();
+    const char* stems[] = {"Mâine", "MASA", "Mara", "Măr", "Înger", "ÎNGER", "Îngheț", "Șir", "Şir", "Țară",
+                           "Ţară", "Ana", "Ânca", "Abcdefgh", "Abcdefg", "Abcdefghi"};
+    QStringList names;
+    for (int i = 0; i < 3000; ++i)
+        names << QString::fromUtf8(stems[(i * 7) % std::size(stems)]) + QStringLiteral(" %1").arg(i % 113);
+    for (int i = 0; i < names.size(); ++i)
+        table.AppendRecord({names[i], i});
+    TDataSource source;
+    source.SetDataSet(&table);
+    TTavrDBSearchGrid grid;
+    grid.resize(400, 200);
+    grid.SetDataSource(&source);
+    grid.show();
+    const auto type = [&](const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&grid, &e);
+        }
+    };
+    const auto check = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        QStringList sorted = names;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a < b; });
+        const char* typings[] = {"Mâ", "MA", "ma", "Măr 1", "În", "ÎNG", "Îngh", "Abcdefgh", "Abcdefg ", "Abcdefgh 1",
+                                 "Ânca 112", "Zz", "A"};
+        for (const char* typing : typings) {
+            const QString text = QString::fromUtf8(typing);
+            SCOPED_TRACE(text.toStdString());
+            grid.SetSearchText(QString());
+            type(text);
+            // The grid upper-cases a first letter a to z.
+            const QString searched = grid.SearchText();
+            const auto nearest = std::lower_bound(sorted.begin(), sorted.end(), searched);
+            const QString want = nearest == sorted.end() ? sorted.back() : *nearest;
+            EXPECT_EQ(table.FieldByName("DEN")->AsString(), want);
+            // Both upper-cased a to z only.
+            const auto upper = [](QString s) {
+                for (QChar& c : s)
+                    if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                        c = QChar(c.unicode() - 32);
+                return s;
+            };
+            EXPECT_EQ(grid.OkToChoose(), upper(want).startsWith(upper(searched)));
+        }
+    };
+    check("as sorted");
+    table.AppendRecord({QString::fromUtf8("Mâ"), 5000});
+    names << QString::fromUtf8("Mâ");
+    ASSERT_TRUE(table.Locate("COD", 17));
+    table.Edit();
+    table.FieldByName("DEN")->SetAsString(QStringLiteral("Abcdefgh 0"));
+    table.Post();
+    names[17] = QStringLiteral("Abcdefgh 0");
+    check("after an append and an edit");
 }

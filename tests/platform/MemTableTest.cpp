@@ -800,7 +800,8 @@ namespace {
 // in a group or beside it, so many in one place that groups and segments
 // are halved again and again, whole groups and segments of them taken out,
 // each before all the others, and through another cursor over the same
-// records. names are the records' texts by ID (an invalid QVariant for a null).
+// records. names are the records' texts by ID (an invalid QVariant for a null);
+// fewer than a large view holds start a small view that grows into one.
 void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::vector<QString>& keys)
 {
     struct TCase {
@@ -842,8 +843,11 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
         const size_t unsorted = t.MemoryUsed();
         if (!c.grown) {
             sort();
-            // The samples come with the sorted view (counted in its memory).
-            EXPECT_GT(t.MemoryUsed(), unsorted);
+            // The samples come with a large sorted view (counted in its
+            // memory); a small one starts without and grows into them below.
+            if (names.size() >= 1024) {
+                EXPECT_GT(t.MemoryUsed(), unsorted);
+            }
         }
         // The view's order, nulls first (or last), as the records compare.
         auto directed = [&](const std::optional<QStringView>& value, const QString& key, bool prefix) {
@@ -986,6 +990,100 @@ TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
         names, {"mara7", "MARA7", QString::fromUtf8("mară1"), QString::fromUtf8("șir14"), "sir0", "e1",
                 QString::fromUtf8("É1"), "zebra", "Z", "", "0", QString::fromUtf8("\xF0\x9F\x98\x80"), "ab3", "zz", "m",
                 QString::fromUtf8("\uE000"), "abcdefgh12", "bacdefgh5", "abcdefgz", "bacdefga"});
+}
+
+// ASCII texts are compared eight bytes at a time, the rest as UTF-16: texts
+// and keys of every length up to 17 bytes that differ from another at any
+// one of those bytes, upwards and downwards, by an embedded NUL, or end
+// where another goes on, beside Romanian texts in both forms of ş/ș and ţ/ț
+// (cedilla and comma) and their capitals, ASCII keys among non-ASCII texts
+// and the reverse: a small view and a large one answer as the whole view,
+// and a range on them holds what lies between its ends.
+TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstBytes)
+{
+    const QString base = "abcdefghijklmnopq";
+    std::vector<QString> texts;
+    for (qsizetype length = 1; length <= base.size(); ++length) {
+        const QString text = base.left(length);
+        texts.push_back(text);
+        for (qsizetype at = 0; at < length; ++at) {
+            for (const QChar c : {QChar(text[at].unicode() - 1), QChar(text[at].unicode() + 1), QChar(0)}) {
+                QString changed = text;
+                changed[at] = c;
+                texts.push_back(changed);
+            }
+        }
+    }
+    const char* romanian[] = {"şir", "șir", "Şir", "Șir", "ţară", "țară", "Ţară", "Țară", "măr", "Măr", "mâine",
+                              "Mâine", "înger", "Înger", "abcdefgă", "abcdefgh\xC8\x99", "abcdefghijklmnoș", "ş", "ș"};
+    for (const char* text : romanian)
+        texts.push_back(QString::fromUtf8(text));
+    std::vector<QVariant> names;
+    for (size_t i = 0; i < 3 * texts.size(); ++i)
+        names.push_back(i % 61 == 0 ? QVariant() : QVariant(texts[(i * 37) % texts.size()]));
+    std::vector<QString> keys;
+    for (size_t i = 0; i < texts.size(); i += 3)
+        keys.push_back(texts[i]);
+    for (const char* key : {"şir", "ȘIR", "ŞIR", "ţ", "Ț", "abcdefgh", "abcdefghi", "abcdefgi", "abcdefgg",
+                            "abcdefghijklmnop", "abcdefghijklmnoo", "abcdefghijklmnoq", "abcdefg", "ABCDEFGH", "â"})
+        keys.push_back(QString::fromUtf8(key));
+    keys.push_back(QString("abcdefgh") + QChar(0));
+    keys.push_back(QString("abcd") + QChar(0) + "fgh");
+    ExpectSearchesAnswerAsTheWholeView({names.begin(), names.begin() + 200}, keys);
+    ExpectSearchesAnswerAsTheWholeView(names, keys);
+
+    // A range holds the records between its ends, both included, in the
+    // index's order and regard to case; so do the texts read back from a
+    // saved file in the next session, which a search finds as before.
+    TempExeFolder folder;
+    {
+        TMemTable saved;
+        saved.FieldDefs().Add("NAME", ftString, 40);
+        saved.Open();
+        for (const QVariant& name : names)
+            saved.AppendRecord({name});
+        saved.SaveToFile(folder.File("Names.FDS"));
+    }
+    TMemTable t;
+    t.LoadFromFile(folder.File("Names.FDS"));
+    t.SetIndexFieldNames("NAME");
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        const bool whole = std::any_of(names.begin(), names.end(), [&](const QVariant& n) { return n == key; });
+        const bool begins = std::any_of(names.begin(), names.end(), [&](const QVariant& n) {
+            return n.isValid() && n.toString().startsWith(key);
+        });
+        EXPECT_EQ(t.Locate("NAME", key), whole);
+        if (whole) {
+            EXPECT_EQ(t.FieldByName("NAME")->AsString(), key);
+        }
+        EXPECT_EQ(t.Locate("NAME", key, loPartialKey), begins);
+        if (begins) {
+            EXPECT_TRUE(t.FieldByName("NAME")->AsString().startsWith(key));
+        }
+    }
+    const struct {
+        const char* low;
+        const char* high;
+    } ranges[] = {{"abcdefg", "abcdefgh"}, {"Măr", "Șir"}, {"şir", "șir"}, {"ŞIR", "șir"}, {"Ţară", "ţară"},
+                  {"abcdefghi", "abcdefghijklmnop"}, {"abcdefgh", "abcdefgă"}, {"", "abc"}};
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        t.SetIndexFieldNames(cs == Qt::CaseSensitive ? "NAME" : "NAME:N");
+        for (const auto& range : ranges) {
+            const QString low = QString::fromUtf8(range.low), high = QString::fromUtf8(range.high);
+            SCOPED_TRACE((low + " .. " + high).toStdString() + (cs == Qt::CaseSensitive ? "" : ", regardless of case"));
+            int inside = 0;
+            for (const QVariant& name : names)
+                inside += name.isValid() && name.toString().compare(low, cs) >= 0 && name.toString().compare(high, cs) <= 0;
+            t.SetRange({low}, {high});
+            EXPECT_EQ(t.RecordCount(), inside);
+            for (t.First(); !t.Eof(); t.Next()) {
+                const QString name = t.FieldByName("NAME")->AsString();
+                EXPECT_TRUE(name.compare(low, cs) >= 0 && name.compare(high, cs) <= 0) << name.toStdString();
+            }
+            t.CancelRange();
+        }
+    }
 }
 
 // The records between two samples keep what they share once and a few
