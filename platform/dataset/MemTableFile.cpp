@@ -106,7 +106,9 @@ QString ReadText(TReader& r, const TFieldDef& def)
     const QByteArray bytes = r.GetBlock("a text");
     if (!IsValidUtf8(bytes))
         TReader::Fail(QStringLiteral("a text of field '%1' is not valid UTF-8").arg(def.Name));
-    QString text = QString::fromUtf8(bytes);
+    // A leading U+FEFF is the text's own, kept (QString::fromUtf8 would drop
+    // it as a byte order mark, and the next session would read another text).
+    QString text = DecodeUtf8(bytes);
     if (IsSizedText(def.DataType) && def.Size > 0 && text.size() > def.Size)
         TReader::Fail(QStringLiteral("a text of field '%1' is longer than the field's size %2").arg(def.Name).arg(def.Size));
     return text;

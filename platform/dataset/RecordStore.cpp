@@ -145,7 +145,11 @@ QStringView Widen(const TStoredText& text, TUnits& units)
         WidenAscii(text.Data, text.Size, units.data());
         return QStringView(units.data(), text.Size);
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading U+FEFF is part of the text, as its QString holds it
+    // (DecodeUtf8): a decoder left to drop it as a byte order mark would
+    // compare the text as if it began after it.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QChar* const begin = reinterpret_cast<QChar*>(units.data());
     const QChar* end = decoder.appendToBuffer(begin, text.Utf8());
     return QStringView(begin, end - begin);

@@ -1086,6 +1086,54 @@ TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstByte
     }
 }
 
+// A text may begin with U+FEFF (a name pasted from a file that began with
+// a byte order mark): the character is the text's own. Such texts sort and
+// are found as their QStrings compare, in a small view and a large one,
+// heeding case or not, and a saved table reads them back whole.
+TEST(MemTable, ATextBeginningWithAByteOrderMarkKeepsItsFirstCharacter)
+{
+    const QString mark(QChar(0xFEFF));
+    const QString distinct[] = {mark + QString::fromUtf8("măr"), QString::fromUtf8("măr"), mark, "zebra", mark + "Z",
+                                "a", mark + "a"};
+    for (const int copies : {1, 300}) {
+        SCOPED_TRACE(std::to_string(copies) + " of each");
+        TempExeFolder folder;
+        {
+            TMemTable saved;
+            saved.FieldDefs().Add("NAME", ftString, 20);
+            saved.Open();
+            for (int i = 0; i < copies; ++i)
+                for (const QString& name : distinct)
+                    saved.AppendRecord({name});
+            saved.SaveToFile(folder.File("Names.FDS"));
+        }
+        TMemTable t;
+        t.LoadFromFile(folder.File("Names.FDS"));
+        for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            SCOPED_TRACE(cs == Qt::CaseSensitive ? "heeding case" : "regardless of case");
+            t.SetIndexFieldNames(cs == Qt::CaseSensitive ? "NAME" : "NAME:N");
+            std::vector<QString> want;
+            for (int i = 0; i < copies; ++i)
+                want.insert(want.end(), std::begin(distinct), std::end(distinct));
+            std::stable_sort(want.begin(), want.end(), [&](const QString& a, const QString& b) { return a.compare(b, cs) < 0; });
+            std::vector<QString> walked;
+            for (t.First(); !t.Eof(); t.Next())
+                walked.push_back(t.FieldByName("NAME")->AsString());
+            EXPECT_EQ(walked, want);
+            const TLocateOptions options = cs == Qt::CaseSensitive ? TLocateOptions() : TLocateOptions(loCaseInsensitive);
+            for (const QString& name : distinct) {
+                SCOPED_TRACE(name.toStdString());
+                ASSERT_TRUE(t.Locate("NAME", name, options));
+                EXPECT_EQ(t.FieldByName("NAME")->AsString().compare(name, cs), 0);
+                ASSERT_TRUE(t.FindKey({name}));
+                EXPECT_EQ(t.FieldByName("NAME")->AsString().compare(name, cs), 0);
+            }
+            ASSERT_TRUE(t.Locate("NAME", mark, options | loPartialKey));
+            EXPECT_TRUE(t.FieldByName("NAME")->AsString().startsWith(mark));
+        }
+    }
+}
+
 // The records between two samples keep what they share once and a few
 // bytes more each: texts that share long beginnings (longer than is kept),
 // differ only past the kept bytes, in case, or by a mark or a character of
