@@ -4,6 +4,7 @@
 #include "platform/db/SqlParamScanner.h"
 #include "platform/dataset/Values.h"
 #include "platform/StrUtils.h"
+#include "platform/TextEncoding.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -177,8 +178,10 @@ QVariant RawValue(sqlite3_stmt* stmt, int col)
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col)));
     default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
-                                          sqlite3_column_bytes(stmt, col)));
+        // A leading U+FEFF is the text's own (QString::fromUtf8 would drop it
+        // as a byte order mark).
+        return QVariant(DecodeUtf8(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
+                                                  sqlite3_column_bytes(stmt, col))));
     }
 }
 

@@ -239,3 +239,19 @@ TEST_F(LocalSql, EveryKindOfFieldReachesSqlAsItsValue)
               (QStringList{QStringLiteral("-7|Ștefan"), QStringLiteral("5|nou")}));
     t.Cancel();
 }
+
+// A text beginning with U+FEFF keeps that character both ways: a memory
+// table's text reaches SQL whole, and a text SQL makes comes back whole.
+TEST_F(LocalSql, ATextBeginningWithAByteOrderMarkKeepsItsFirstCharacter)
+{
+    const QString mark(QChar(0xFEFF));
+    TMemTable t;
+    t.setObjectName(QStringLiteral("T"));
+    t.FieldDefs().Add(QStringLiteral("s"), ftString, 20);
+    t.CreateDataSet();
+    t.AppendRecord({mark + QString::fromUtf8("măr")});
+    Local.AddDataSet(&t);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT s, length(s), unicode(s) FROM T")),
+              QStringList{mark + QString::fromUtf8("măr|4|65279")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT char(65279) || 'a'")), QStringList{mark + QStringLiteral("a")});
+}
