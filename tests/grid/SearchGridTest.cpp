@@ -252,29 +252,15 @@ TEST(SearchGrid, AClickOrAWheelTurnEmptiesTheSearchText)
 // changed; the choice is allowed while that row begins with the text.
 TEST(SearchGrid, TypingInALongListOfRomanianNamesFindsTheFirstRowNotBeforeTheText)
 {
-    TMemTable table;
-    table.FieldDefs().Add(QStringLiteral("DEN"), ftString, 40);
-    table.FieldDefs().Add(QStringLiteral("COD"), ftInteger);
-    table.Open();
+    TSearchFixture f;
+    f.Table.EmptyDataSet();
     const char* stems[] = {"Mâine", "MASA", "Mara", "Măr", "Înger", "ÎNGER", "Îngheț", "Șir", "Şir", "Țară",
                            "Ţară", "Ana", "Ânca", "Abcdefgh", "Abcdefg", "Abcdefghi"};
     QStringList names;
     for (int i = 0; i < 3000; ++i)
         names << QString::fromUtf8(stems[(i * 7) % std::size(stems)]) + QStringLiteral(" %1").arg(i % 113);
     for (int i = 0; i < names.size(); ++i)
-        table.AppendRecord({names[i], i});
-    TDataSource source;
-    source.SetDataSet(&table);
-    TTavrDBSearchGrid grid;
-    grid.resize(400, 200);
-    grid.SetDataSource(&source);
-    grid.show();
-    const auto type = [&](const QString& text) {
-        for (QChar c : text) {
-            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(&grid, &e);
-        }
-    };
+        f.Table.AppendRecord({names[i], i});
     const auto check = [&](const std::string& when) {
         SCOPED_TRACE(when);
         QStringList sorted = names;
@@ -284,13 +270,13 @@ TEST(SearchGrid, TypingInALongListOfRomanianNamesFindsTheFirstRowNotBeforeTheTex
         for (const char* typing : typings) {
             const QString text = QString::fromUtf8(typing);
             SCOPED_TRACE(text.toStdString());
-            grid.SetSearchText(QString());
-            type(text);
+            f.Grid.SetSearchText(QString());
+            f.Type(text);
             // The grid upper-cases a first letter a to z.
-            const QString searched = grid.SearchText();
+            const QString searched = f.Grid.SearchText();
             const auto nearest = std::lower_bound(sorted.begin(), sorted.end(), searched);
             const QString want = nearest == sorted.end() ? sorted.back() : *nearest;
-            EXPECT_EQ(table.FieldByName("DEN")->AsString(), want);
+            EXPECT_EQ(f.Current(), want);
             // Both upper-cased a to z only.
             const auto upper = [](QString s) {
                 for (QChar& c : s)
@@ -298,16 +284,16 @@ TEST(SearchGrid, TypingInALongListOfRomanianNamesFindsTheFirstRowNotBeforeTheTex
                         c = QChar(c.unicode() - 32);
                 return s;
             };
-            EXPECT_EQ(grid.OkToChoose(), upper(want).startsWith(upper(searched)));
+            EXPECT_EQ(f.Grid.OkToChoose(), upper(want).startsWith(upper(searched)));
         }
     };
     check("as sorted");
-    table.AppendRecord({QString::fromUtf8("Mâ"), 5000});
+    f.Table.AppendRecord({QString::fromUtf8("Mâ"), 5000});
     names << QString::fromUtf8("Mâ");
-    ASSERT_TRUE(table.Locate("COD", 17));
-    table.Edit();
-    table.FieldByName("DEN")->SetAsString(QStringLiteral("Abcdefgh 0"));
-    table.Post();
+    ASSERT_TRUE(f.Table.Locate("COD", 17));
+    f.Table.Edit();
+    f.Table.FieldByName("DEN")->SetAsString(QStringLiteral("Abcdefgh 0"));
+    f.Table.Post();
     names[17] = QStringLiteral("Abcdefgh 0");
     check("after an append and an edit");
 }
