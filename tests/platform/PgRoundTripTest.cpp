@@ -267,7 +267,7 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
          "'0044-03-15 12:00 BC', '1969-12-31 23:59:59.999999', '2000-01-01', '2024-02-29 06:07:08.09', "
          "'12345-01-01 00:00', '1999-12-31 23:59:59.9999', NULL, '2026-12-13 15:25'"},
         {"y", "bytea", "'\\x', '\\x00ff', '\\xDEADBEEF', '\\x0a', 'ț', '\\x41', NULL, '\\x7f80'"},
-        {"t", "text", "'', 'ș', 'Știință', 'a b', '0', ' ', NULL, 'x'"},
+        {"t", "text", "'', 'ș', 'Știință', 'a b', '0', ' ', NULL, chr(65279) || 'x'"},
     };
     QStringList select;
     for (const TColumnCase& c : columns)
@@ -302,6 +302,10 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
             EXPECT_EQ(q.FieldByName(QStringLiteral("whole"))->AsLargeInt(), 999999999999999999LL);
             EXPECT_EQ(q.FieldByName(QStringLiteral("y"))->Value().toByteArray(), QByteArray());
             EXPECT_FALSE(q.FieldByName(QStringLiteral("y"))->IsNull());
+            q.SetRecNo(record + 6); // the last value: a leading U+FEFF is the text's own
+            EXPECT_EQ(q.FieldByName(QStringLiteral("t"))->AsString(), QChar(0xFEFF) + QStringLiteral("x"));
+            ASSERT_TRUE(q.Locate(QStringLiteral("t"), QString(QChar(0xFEFF)) + QStringLiteral("x")));
+            EXPECT_EQ(q.RecNo() % 8, 7);
         }
         Conn->ExecSQL(QStringLiteral("RESET datestyle"));
     }
