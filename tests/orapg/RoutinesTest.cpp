@@ -7,6 +7,9 @@
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGFormats.h"
 
+#include <QFile>
+#include <memory>
+
 namespace {
 
 TEST(RoutinesTest, SplitByChar)
@@ -265,6 +268,42 @@ TEST(RoutinesTest, TheFunctionsCatalogue)
     t.FreeTabeleAnaliza();
     EXPECT_EQ(t.FFunctii(), nullptr);
     EXPECT_EQ(t.FFunctiiSet(), nullptr);
+}
+
+// Every translator takes the catalogue as it is when it is made: one
+// changed in place, damaged, removed, put back or renamed is seen by the
+// next translator, and a translator keeps what it took.
+TEST(RoutinesTest, EachTranslatorTakesTheCatalogueAsItIsNow)
+{
+    TempExeFolder exe;
+    const QString file = exe.File(QStringLiteral("ZQE_Functions.fds"));
+    auto save = [&](int rows) {
+        TOracleToPostGre t;
+        t.FFunctii()->EmptyDataSet();
+        for (int i = 0; i < rows; ++i)
+            t.FFunctii()->AppendRecord(
+                {"VOZIVE", "PKG_A", QStringLiteral("F%1").arg(i), "F", 0, 0, "FUNCTION", 1, "", ""});
+        t.FFunctii()->SaveToFile(file);
+    };
+    save(1);
+    auto taken = std::make_unique<TOracleToPostGre>();
+    EXPECT_EQ(TOracleToPostGre().FFunctiiSet()->RecordCount(), 1);
+    save(2);
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 2);
+    EXPECT_EQ(TOracleToPostGre().FFunctiiSet()->RecordCount(), 2);
+    // Made before the change, its tables made after it.
+    EXPECT_EQ(taken->FFunctii()->RecordCount(), 1);
+    EXPECT_EQ(taken->FFunctiiSet()->RecordCount(), 1);
+    exe.Write(QStringLiteral("ZQE_Functions.fds"), "not a table");
+    EXPECT_ANY_THROW(TOracleToPostGre());
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 0);
+    save(3);
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 3);
+    ASSERT_TRUE(QFile::rename(file, exe.File(QStringLiteral("zqe_FUNCTIONS.fds"))));
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 3);
+    ASSERT_TRUE(QFile::remove(exe.File(QStringLiteral("zqe_FUNCTIONS.fds"))));
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 0);
 }
 
 } // namespace

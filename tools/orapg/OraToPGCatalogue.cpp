@@ -1,19 +1,112 @@
 // The functions catalogue and the package variables' table.
 #include "tools/orapg/OraToPGCatalogue.h"
 
+#include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 const QString CatalogueFile = u"ZQE_Functions.fds"_s;
+const QString FunctiiIndex = u"NumeSkema;NumePacket;NumeFunctie"_s;
+const QString FunctiiSetIndex = u"NumeSkema;NumePacket;NumeVarGlobala"_s;
 
-std::unique_ptr<TMemTable> FunctionsTable(const QString& indexFields)
+// When a file or folder last changed, as the system keeps it (to the
+// nanosecond), its size and its node; Known is false when it is not there.
+struct TStamp {
+    bool Known = false;
+    qint64 Seconds = 0, Nanoseconds = 0, Size = 0, Node = 0;
+    bool operator==(const TStamp&) const = default;
+};
+
+TStamp StampOf(const QString& Path)
+{
+    struct stat s {};
+    if (::stat(QFile::encodeName(Path).constData(), &s) != 0)
+        return {};
+    return {true, qint64(s.st_mtim.tv_sec), qint64(s.st_mtim.tv_nsec), qint64(s.st_size), qint64(s.st_ino)};
+}
+
+// The catalogue file as the last translator found it. The framework makes a
+// translator for every text it converts, and looking for the file (its name
+// in any case: a listing of the program's folder when the exact name is not
+// there) and reading it cost more than most translations: the folder is
+// searched again only when an entry of it came, went or was renamed (which
+// changes the folder's time), and the file is read again only when it
+// changed.
+struct TCatalogueFile {
+    QMutex Lock;
+    QString Folder;
+    TStamp FolderStamp;
+    QString Path; // empty: the folder holds no catalogue
+    TStamp FileStamp;
+    QByteArray Text;
+    bool Loads = false;
+};
+
+std::unique_ptr<TMemTable> FunctionsTable(const QString& indexFields, const QByteArray& text, const QString& file);
+
+// The catalogue's text, and its path in File; a null text with an empty
+// File when there is none, with File set when it cannot be read. Loads is
+// false when it does not load into a functions table (tried once for each
+// text read).
+QByteArray CatalogueText(QString& File, bool& Loads)
+{
+    static TCatalogueFile c;
+    const QMutexLocker locker(&c.Lock);
+    const QString folder = ExeFolder();
+    const TStamp folderStamp = StampOf(folder);
+    if (folder != c.Folder || !folderStamp.Known || folderStamp != c.FolderStamp) {
+        c.Folder = folder;
+        c.FolderStamp = folderStamp;
+        const QString path = FindPathNoCase(folder, CatalogueFile);
+        c.Path = QFileInfo::exists(path) ? path : QString();
+        c.FileStamp = {};
+        c.Text = QByteArray();
+    }
+    File = c.Path;
+    Loads = true;
+    if (c.Path.isEmpty())
+        return {};
+    const TStamp fileStamp = StampOf(c.Path);
+    if (!fileStamp.Known) {
+        // Gone since the folder was searched: no catalogue.
+        File.clear();
+        return {};
+    }
+    if (fileStamp != c.FileStamp) {
+        c.FileStamp = {};
+        c.Text = QByteArray();
+        QFile f(c.Path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            Loads = false;
+            return {};
+        }
+        c.Text = f.readAll();
+        c.FileStamp = fileStamp;
+        try {
+            FunctionsTable(FunctiiIndex, c.Text, c.Path);
+            FunctionsTable(FunctiiSetIndex, c.Text, c.Path);
+            c.Loads = true;
+        } catch (const Exception&) {
+            c.Loads = false;
+        }
+    }
+    Loads = c.Loads;
+    return c.Text;
+}
+
+// A functions table with its index; its rows from the catalogue's text
+// when there is a catalogue (File set).
+std::unique_ptr<TMemTable> FunctionsTable(const QString& indexFields, const QByteArray& text, const QString& file)
 {
     auto t = std::make_unique<TMemTable>();
     TFieldDefs& d = t->FieldDefs();
@@ -30,46 +123,79 @@ std::unique_ptr<TMemTable> FunctionsTable(const QString& indexFields)
     t->CreateDataSet();
     t->AddIndex(u"Unic"_s, indexFields);
     t->SetIndexName(u"Unic"_s);
-    const QString file = ExeFile(CatalogueFile);
-    if (QFileInfo::exists(file))
-        t->LoadFromFile(file);
+    if (!text.isNull())
+        t->LoadFromBytes(text, file);
+    else if (!file.isEmpty())
+        t->LoadFromFile(file); // it is there but cannot be read: the same error as ever
     return t;
 }
 
 } // namespace
 
+// The tables are not made here but when first used, from the catalogue as
+// it was here: made with every translator (the framework makes one for
+// every text it converts) they cost more than most translations, and most
+// texts need one table or none.
 TOraCatalogue::TOraCatalogue()
 {
-    CreazaTabelaFunctii();
-    CreazaTabelaVarGlobale();
+    bool loads = true;
+    FText = CatalogueText(FFile, loads);
+    // A catalogue that does not load fails the translator's making, as it
+    // always did.
+    if (!loads)
+        CreazaTabelaFunctii();
 }
 
 TOraCatalogue::~TOraCatalogue() = default;
 
 void TOraCatalogue::CreazaTabelaFunctii()
 {
-    FFunctii = FunctionsTable(u"NumeSkema;NumePacket;NumeFunctie"_s);
-    FFunctiiSet = FunctionsTable(u"NumeSkema;NumePacket;NumeVarGlobala"_s);
+    FFunctiiTable = FunctionsTable(FunctiiIndex, FText, FFile);
+    FFunctiiSetTable = FunctionsTable(FunctiiSetIndex, FText, FFile);
 }
 
 void TOraCatalogue::CreazaTabelaVarGlobale()
 {
-    FVarGlobale = std::make_unique<TMemTable>();
-    TFieldDefs& d = FVarGlobale->FieldDefs();
+    FVarGlobaleTable = std::make_unique<TMemTable>();
+    TFieldDefs& d = FVarGlobaleTable->FieldDefs();
     d.Add(u"Nume"_s, ftString, 100);
     d.Add(u"NumeOriginal"_s, ftString, 100);
     d.Add(u"TipData"_s, ftString, 50);
     d.Add(u"ValIni"_s, ftString, 3000);
-    FVarGlobale->CreateDataSet();
-    FVarGlobale->AddIndex(u"Nume"_s, u"Nume"_s);
-    FVarGlobale->SetIndexName(u"Nume"_s);
+    FVarGlobaleTable->CreateDataSet();
+    FVarGlobaleTable->AddIndex(u"Nume"_s, u"Nume"_s);
+    FVarGlobaleTable->SetIndexName(u"Nume"_s);
 }
+
+TMemTable* TOraCatalogue::FFunctii()
+{
+    if (!FFunctiiTable && !FFreed)
+        FFunctiiTable = FunctionsTable(FunctiiIndex, FText, FFile);
+    return FFunctiiTable.get();
+}
+
+TMemTable* TOraCatalogue::FFunctiiSet()
+{
+    if (!FFunctiiSetTable && !FFreed)
+        FFunctiiSetTable = FunctionsTable(FunctiiSetIndex, FText, FFile);
+    return FFunctiiSetTable.get();
+}
+
+TMemTable* TOraCatalogue::FVarGlobale()
+{
+    if (!FVarGlobaleTable && !FFreed)
+        CreazaTabelaVarGlobale();
+    return FVarGlobaleTable.get();
+}
+
+bool TOraCatalogue::HasVarGlobale() const { return FVarGlobaleTable && FVarGlobaleTable->RecordCount() > 0; }
 
 void TOraCatalogue::FreeTabeleAnaliza()
 {
-    FFunctii.reset();
-    FFunctiiSet.reset();
-    FVarGlobale.reset();
+    FFreed = true;
+    FFunctiiTable.reset();
+    FFunctiiSetTable.reset();
+    FVarGlobaleTable.reset();
 }
 
 bool FindKnownKey(TMemTable& Table, TOraCatalogue::TKeyIndex& Index, const QStringList& Fields, const QStringList& Key)
