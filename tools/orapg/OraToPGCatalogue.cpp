@@ -97,6 +97,8 @@ QByteArray CatalogueText(QString& File, bool& Loads)
             FunctionsTable(FunctiiSetIndex, c.Text, c.Path);
             c.Loads = true;
         } catch (const Exception&) {
+            // ignored: the translator's making loads the catalogue again and
+            // raises this error to its caller (Loads false).
             c.Loads = false;
         }
     }
