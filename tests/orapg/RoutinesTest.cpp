@@ -4,11 +4,15 @@
 #include "OraPGTestSupport.h"
 #include "OraTrees.h"
 
+#include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGFormats.h"
 
 #include <QFile>
+#include <array>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -305,5 +309,63 @@ TEST(RoutinesTest, EachTranslatorTakesTheCatalogueAsItIsNow)
     ASSERT_TRUE(QFile::remove(exe.File(QStringLiteral("zqe_FUNCTIONS.fds"))));
     EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 0);
 }
+
+// A catalogue changed so that its time and size say nothing: rewritten in
+// place with rows of the same length and its times put back (a copy that
+// keeps times, `touch -r`), or renamed to another letter case with the
+// folder's times put back. The next translator takes it as it is now.
+TEST(RoutinesTest, ACatalogueChangedBehindTheSameTimesIsTakenAsItIsNow)
+{
+    TempExeFolder exe;
+    auto bytes = [&](const QString& function) {
+        TOracleToPostGre t;
+        t.FFunctii()->EmptyDataSet();
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_A", function, function, 0, 0, "FUNCTION", 1, "", ""});
+        const QString scratch = exe.File(QStringLiteral("scratch.bin"));
+        t.FFunctii()->SaveToFile(scratch);
+        const QByteArray b = exe.Read(QStringLiteral("scratch.bin"));
+        QFile::remove(scratch);
+        return b;
+    };
+    auto times = [](const QString& path) {
+        struct stat s {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &s), 0);
+        return std::array<timespec, 2>{s.st_atim, s.st_mtim};
+    };
+    auto putBack = [](const QString& path, const std::array<timespec, 2>& t) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t.data(), 0), 0);
+    };
+    auto function = [](TOracleToPostGre& t) {
+        return t.FFunctii()->RecordCount() == 1 ? t.FFunctii()->FieldByName(QStringLiteral("NumeFunctie"))->AsString()
+                                                : QStringLiteral("rows: %1").arg(t.FFunctii()->RecordCount());
+    };
+    const QByteArray one = bytes(QStringLiteral("F1")), two = bytes(QStringLiteral("F2"));
+    ASSERT_EQ(one.size(), two.size());
+    const QString file = exe.File(QStringLiteral("ZQE_Functions.fds"));
+    exe.Write(QStringLiteral("ZQE_Functions.fds"), one);
+    {
+        TOracleToPostGre t;
+        EXPECT_EQ(function(t), QStringLiteral("F1"));
+    }
+    // In place: the same node, the same size, the same times.
+    const auto fileTimes = times(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_EQ(f.write(two), two.size());
+    f.close();
+    putBack(file, fileTimes);
+    {
+        TOracleToPostGre t;
+        EXPECT_EQ(function(t), QStringLiteral("F2"));
+        EXPECT_EQ(t.FFunctiiSet()->FieldByName(QStringLiteral("NumeFunctie"))->AsString(), QStringLiteral("F2"));
+    }
+    // Renamed, the folder's times put back.
+    const auto folderTimes = times(exe.Path());
+    ASSERT_TRUE(QFile::rename(file, exe.File(QStringLiteral("zqe_FUNCTIONS.FDS"))));
+    putBack(exe.Path(), folderTimes);
+    TOracleToPostGre t;
+    EXPECT_EQ(function(t), QStringLiteral("F2"));
+}
+
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <sys/stat.h>
+#include <time.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,11 +20,13 @@ const QString CatalogueFile = u"ZQE_Functions.fds"_s;
 const QString FunctiiIndex = u"NumeSkema;NumePacket;NumeFunctie"_s;
 const QString FunctiiSetIndex = u"NumeSkema;NumePacket;NumeVarGlobala"_s;
 
-// When a file or folder last changed, as the system keeps it (to the
-// nanosecond), its size and its node; Known is false when it is not there.
+// When a file or folder last changed, as the system keeps it: its content
+// (mtime) and its entry (ctime, which no copy that keeps times and no
+// `touch -r` can set back), each to the nanosecond, its size and its node;
+// Known is false when it is not there.
 struct TStamp {
     bool Known = false;
-    qint64 Seconds = 0, Nanoseconds = 0, Size = 0, Node = 0;
+    qint64 Seconds = 0, Nanoseconds = 0, ChangeSeconds = 0, ChangeNanoseconds = 0, Size = 0, Node = 0;
     bool operator==(const TStamp&) const = default;
 };
 
@@ -32,7 +35,25 @@ TStamp StampOf(const QString& Path)
     struct stat s {};
     if (::stat(QFile::encodeName(Path).constData(), &s) != 0)
         return {};
-    return {true, qint64(s.st_mtim.tv_sec), qint64(s.st_mtim.tv_nsec), qint64(s.st_size), qint64(s.st_ino)};
+    return {true,
+            qint64(s.st_mtim.tv_sec),
+            qint64(s.st_mtim.tv_nsec),
+            qint64(s.st_ctim.tv_sec),
+            qint64(s.st_ctim.tv_nsec),
+            qint64(s.st_size),
+            qint64(s.st_ino)};
+}
+
+// Whether a stamp can stand for what it was taken of: a file system keeps
+// times to its own tick (a second on some), so a second change within the
+// tick of the one the stamp shows leaves the stamp as it was. Until two
+// seconds have passed since that change, the file is read (the folder
+// searched) again.
+bool Settled(const TStamp& Stamp)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Stamp.Known && qint64(now.tv_sec) - Stamp.ChangeSeconds >= 2;
 }
 
 // The catalogue file as the last translator found it. The framework makes a
@@ -40,8 +61,9 @@ TStamp StampOf(const QString& Path)
 // in any case: a listing of the program's folder when the exact name is not
 // there) and reading it cost more than most translations: the folder is
 // searched again only when an entry of it came, went or was renamed (which
-// changes the folder's time), and the file is read again only when it
-// changed.
+// changes the folder's times) or when the file it gave is gone, and the
+// file is read again only when it changed; a text read again that is the
+// one already tried is not tried again.
 struct TCatalogueFile {
     QMutex Lock;
     QString Folder;
@@ -64,42 +86,49 @@ QByteArray CatalogueText(QString& File, bool& Loads)
     const QMutexLocker locker(&c.Lock);
     const QString folder = ExeFolder();
     const TStamp folderStamp = StampOf(folder);
-    if (folder != c.Folder || !folderStamp.Known || folderStamp != c.FolderStamp) {
+    TStamp fileStamp = c.Path.isEmpty() ? TStamp() : StampOf(c.Path);
+    if (folder != c.Folder || folderStamp != c.FolderStamp || !Settled(c.FolderStamp) ||
+        (!c.Path.isEmpty() && !fileStamp.Known)) {
         c.Folder = folder;
         c.FolderStamp = folderStamp;
-        const QString path = FindPathNoCase(folder, CatalogueFile);
-        c.Path = QFileInfo::exists(path) ? path : QString();
-        c.FileStamp = {};
-        c.Text = QByteArray();
+        QString path = FindPathNoCase(folder, CatalogueFile);
+        if (!QFileInfo::exists(path))
+            path.clear();
+        if (path != c.Path) {
+            c.Path = path;
+            c.FileStamp = {};
+            c.Text = QByteArray();
+            fileStamp = c.Path.isEmpty() ? TStamp() : StampOf(c.Path);
+        }
     }
     File = c.Path;
     Loads = true;
-    if (c.Path.isEmpty())
-        return {};
-    const TStamp fileStamp = StampOf(c.Path);
-    if (!fileStamp.Known) {
-        // Gone since the folder was searched: no catalogue.
+    if (c.Path.isEmpty() || !fileStamp.Known) {
         File.clear();
         return {};
     }
-    if (fileStamp != c.FileStamp) {
-        c.FileStamp = {};
-        c.Text = QByteArray();
+    if (fileStamp != c.FileStamp || !Settled(c.FileStamp)) {
         QFile f(c.Path);
         if (!f.open(QIODevice::ReadOnly)) {
+            c.FileStamp = {};
+            c.Text = QByteArray();
             Loads = false;
             return {};
         }
-        c.Text = f.readAll();
+        const QByteArray text = f.readAll();
+        const bool tried = c.FileStamp.Known && text == c.Text;
         c.FileStamp = fileStamp;
-        try {
-            FunctionsTable(FunctiiIndex, c.Text, c.Path);
-            FunctionsTable(FunctiiSetIndex, c.Text, c.Path);
-            c.Loads = true;
-        } catch (const Exception&) {
-            // ignored: the translator's making loads the catalogue again and
-            // raises this error to its caller (Loads false).
-            c.Loads = false;
+        if (!tried) {
+            c.Text = text;
+            try {
+                FunctionsTable(FunctiiIndex, c.Text, c.Path);
+                FunctionsTable(FunctiiSetIndex, c.Text, c.Path);
+                c.Loads = true;
+            } catch (const Exception&) {
+                // ignored: the translator's making loads the catalogue again
+                // and raises this error to its caller (Loads false).
+                c.Loads = false;
+            }
         }
     }
     Loads = c.Loads;
