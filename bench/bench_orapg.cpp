@@ -397,9 +397,6 @@ qint64 ReadAll(const QByteArray& xml)
     return ok ? parse.Tokens : -1;
 }
 
-// Each side runs once before it is timed, so that neither pays alone for
-// the first touch of its memory.
-
 // The package's header: the variables G_TOTAL and G_NUME its body uses.
 const QByteArray PackageHeader =
     "<sqlscript><statement type=\"sstplsql_createpackage\"><create_package_statement><package_name>"
@@ -422,6 +419,8 @@ qint64 ReadInput(const TInput& input)
     return header < 0 || body < 0 ? -1 : header + body;
 }
 
+// Each side runs once before it is timed, so that neither pays alone for
+// the first touch of its memory.
 void Parse(benchmark::State& state, const TInput* input)
 {
     qint64 tokens = ReadInput(*input);
