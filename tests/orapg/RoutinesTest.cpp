@@ -272,6 +272,28 @@ TEST(RoutinesTest, TheFunctionsCatalogue)
     t.FreeTabeleAnaliza();
     EXPECT_EQ(t.FFunctii(), nullptr);
     EXPECT_EQ(t.FFunctiiSet(), nullptr);
+    // Freed, what needs no table still translates; a call of a package's
+    // function, a package variable read and a whole package raise an error
+    // for the caller (they stopped the program).
+    auto freed = [] {
+        auto u = std::make_unique<TOracleToPostGre>();
+        u->SkemaOraVozive = QStringLiteral("VOZIVE");
+        u->FreeTabeleAnaliza();
+        return u;
+    };
+    const QByteArray one = OraTrees::Script(OraTrees::Assign(QStringLiteral("v"), OraTrees::Lit(QStringLiteral("1"))));
+    auto u = freed();
+    ASSERT_TRUE(u->LoadXml(one));
+    u->XmlToPostgres();
+    EXPECT_EQ(u->PGOutput(), QStringList({"v := 1;"}));
+    for (const QString& value : {OraTrees::Call(QStringLiteral("pkg_a.f"), {OraTrees::Name(QStringLiteral("a"))}),
+                                 OraTrees::Name(QStringLiteral("pkg_a.x"))}) {
+        u = freed();
+        ASSERT_TRUE(u->LoadXml(OraTrees::Script(OraTrees::Assign(QStringLiteral("v"), value))));
+        EXPECT_THROW(u->XmlToPostgres(), Exception) << value.toStdString();
+    }
+    EXPECT_THROW(freed()->OraPackageToPGFunctions(QStringLiteral("PKG_A"), QStringLiteral("VOZIVE"), one, one),
+                 Exception);
 }
 
 // Every translator takes the catalogue as it is when it is made: one

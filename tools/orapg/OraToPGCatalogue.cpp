@@ -198,25 +198,36 @@ void TOraCatalogue::CreazaTabelaVarGlobale()
     FVarGlobaleTable->SetIndexName(u"Nume"_s);
 }
 
-TMemTable* TOraCatalogue::FFunctii()
+namespace {
+
+TMemTable& Present(const std::unique_ptr<TMemTable>& Table)
+{
+    if (!Table)
+        throw Exception(u"The translator's analysis tables are freed"_s);
+    return *Table;
+}
+
+} // namespace
+
+TMemTable& TOraCatalogue::FFunctii()
 {
     if (!FFunctiiTable && !FFreed)
         FFunctiiTable = FunctionsTable(FunctiiIndex, FText, FFile);
-    return FFunctiiTable.get();
+    return Present(FFunctiiTable);
 }
 
-TMemTable* TOraCatalogue::FFunctiiSet()
+TMemTable& TOraCatalogue::FFunctiiSet()
 {
     if (!FFunctiiSetTable && !FFreed)
         FFunctiiSetTable = FunctionsTable(FunctiiSetIndex, FText, FFile);
-    return FFunctiiSetTable.get();
+    return Present(FFunctiiSetTable);
 }
 
-TMemTable* TOraCatalogue::FVarGlobale()
+TMemTable& TOraCatalogue::FVarGlobale()
 {
     if (!FVarGlobaleTable && !FFreed)
         CreazaTabelaVarGlobale();
-    return FVarGlobaleTable.get();
+    return Present(FVarGlobaleTable);
 }
 
 bool TOraCatalogue::HasVarGlobale() const { return FVarGlobaleTable && FVarGlobaleTable->RecordCount() > 0; }

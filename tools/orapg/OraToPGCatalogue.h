@@ -26,12 +26,14 @@ struct TOraCatalogue {
     // Frees the three tables; harmless when they are gone.
     void FreeTabeleAnaliza();
 
-    // The tables, made on first use; null once freed. A translator is made
-    // for every text the framework converts, and most texts need one table
-    // or none.
-    TMemTable* FFunctii();
-    TMemTable* FFunctiiSet();
-    TMemTable* FVarGlobale();
+    // The tables, made on first use: a translator is made for every text
+    // the framework converts, and most texts need one table or none. Once
+    // freed they raise (the translation that needs them stops with an error
+    // its caller is given, where a table that is not there stopped the
+    // program).
+    TMemTable& FFunctii();
+    TMemTable& FFunctiiSet();
+    TMemTable& FVarGlobale();
     // Whether the package variables' table holds a row (without making it).
     bool HasVarGlobale() const;
     bool Freed() const { return FFreed; }
