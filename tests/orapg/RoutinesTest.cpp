@@ -4,6 +4,7 @@
 #include "OraPGTestSupport.h"
 #include "OraTrees.h"
 
+#include "platform/FileSystem.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGFormats.h"
@@ -363,8 +364,11 @@ TEST(RoutinesTest, ACatalogueChangedBehindTheSameTimesIsTakenAsItIsNow)
     };
     const QByteArray one = bytes(QStringLiteral("F1")), two = bytes(QStringLiteral("F2"));
     ASSERT_EQ(one.size(), two.size());
-    const QString file = exe.File(QStringLiteral("ZQE_Functions.fds"));
-    exe.Write(QStringLiteral("ZQE_Functions.fds"), one);
+    // In a folder whose name is not ASCII, as on a Romanian desktop.
+    const QString folder = exe.File(QStringLiteral("Programe Ținte"));
+    const QString file = folder + QStringLiteral("/ZQE_Functions.fds");
+    exe.Write(QStringLiteral("Programe Ținte/ZQE_Functions.fds"), one);
+    SetExeFolder(folder);
     {
         TOracleToPostGre t;
         EXPECT_EQ(function(t), QStringLiteral("F1"));
@@ -382,9 +386,9 @@ TEST(RoutinesTest, ACatalogueChangedBehindTheSameTimesIsTakenAsItIsNow)
         EXPECT_EQ(t.FFunctiiSet()->FieldByName(QStringLiteral("NumeFunctie"))->AsString(), QStringLiteral("F2"));
     }
     // Renamed, the folder's times put back.
-    const auto folderTimes = times(exe.Path());
-    ASSERT_TRUE(QFile::rename(file, exe.File(QStringLiteral("zqe_FUNCTIONS.FDS"))));
-    putBack(exe.Path(), folderTimes);
+    const auto folderTimes = times(folder);
+    ASSERT_TRUE(QFile::rename(file, folder + QStringLiteral("/zqe_FUNCTIONS.FDS")));
+    putBack(folder, folderTimes);
     TOracleToPostGre t;
     EXPECT_EQ(function(t), QStringLiteral("F2"));
 }

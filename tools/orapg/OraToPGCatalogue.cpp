@@ -1,5 +1,6 @@
 // The functions catalogue and the package variables' table.
 #include "tools/orapg/OraToPGCatalogue.h"
+#include "tools/orapg/OraToPGState.h"
 
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
@@ -20,17 +21,7 @@ const QString CatalogueFile = u"ZQE_Functions.fds"_s;
 const QString FunctiiIndex = u"NumeSkema;NumePacket;NumeFunctie"_s;
 const QString FunctiiSetIndex = u"NumeSkema;NumePacket;NumeVarGlobala"_s;
 
-// When a file or folder last changed, as the system keeps it: its content
-// (mtime) and its entry (ctime, which no copy that keeps times and no
-// `touch -r` can set back), each to the nanosecond, its size and its node;
-// Known is false when it is not there.
-struct TStamp {
-    bool Known = false;
-    qint64 Seconds = 0, Nanoseconds = 0, ChangeSeconds = 0, ChangeNanoseconds = 0, Size = 0, Node = 0;
-    bool operator==(const TStamp&) const = default;
-};
-
-TStamp StampOf(const QString& Path)
+TFileStamp StampOf(const QString& Path)
 {
     struct stat s {};
     if (::stat(QFile::encodeName(Path).constData(), &s) != 0)
@@ -44,35 +35,24 @@ TStamp StampOf(const QString& Path)
             qint64(s.st_ino)};
 }
 
+bool Same(const TFileStamp& A, const TFileStamp& B)
+{
+    return A.StampKnown == B.StampKnown && A.ModifiedSeconds == B.ModifiedSeconds &&
+           A.ModifiedNanoseconds == B.ModifiedNanoseconds && A.ChangedSeconds == B.ChangedSeconds &&
+           A.ChangedNanoseconds == B.ChangedNanoseconds && A.StampSize == B.StampSize && A.StampNode == B.StampNode;
+}
+
 // Whether a stamp can stand for what it was taken of: a file system keeps
 // times to its own tick (a second on some), so a second change within the
 // tick of the one the stamp shows leaves the stamp as it was. Until two
 // seconds have passed since that change, the file is read (the folder
 // searched) again.
-bool Settled(const TStamp& Stamp)
+bool Settled(const TFileStamp& Stamp)
 {
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return Stamp.Known && qint64(now.tv_sec) - Stamp.ChangeSeconds >= 2;
+    return Stamp.StampKnown && qint64(now.tv_sec) - Stamp.ChangedSeconds >= 2;
 }
-
-// The catalogue file as the last translator found it. The framework makes a
-// translator for every text it converts, and looking for the file (its name
-// in any case: a listing of the program's folder when the exact name is not
-// there) and reading it cost more than most translations: the folder is
-// searched again only when an entry of it came, went or was renamed (which
-// changes the folder's times) or when the file it gave is gone, and the
-// file is read again only when it changed; a text read again that is the
-// one already tried is not tried again.
-struct TCatalogueFile {
-    QMutex Lock;
-    QString Folder;
-    TStamp FolderStamp;
-    QString Path; // empty: the folder holds no catalogue
-    TStamp FileStamp;
-    QByteArray Text;
-    bool Loads = false;
-};
 
 std::unique_ptr<TMemTable> FunctionsTable(const QString& indexFields, const QByteArray& text, const QString& file);
 
@@ -80,59 +60,68 @@ std::unique_ptr<TMemTable> FunctionsTable(const QString& indexFields, const QByt
 // File when there is none, with File set when it cannot be read. Loads is
 // false when it does not load into a functions table (tried once for each
 // text read).
+//
+// The catalogue is kept for the process (OraToPGState): the framework makes
+// a translator for every text it converts, and looking for the file (its
+// name in any case: a listing of the program's folder when the exact name
+// is not there) and reading it cost more than most translations. The folder
+// is searched again only when an entry of it came, went or was renamed
+// (which changes the folder's times) or when the file it gave is gone, and
+// the file is read again only when it changed; a text read again that is
+// the one already tried is not tried again.
 QByteArray CatalogueText(QString& File, bool& Loads)
 {
-    static TCatalogueFile c;
-    const QMutexLocker locker(&c.Lock);
+    TOraToPGState& c = OraToPGState;
+    const QMutexLocker locker(c.CatalogueLock.get());
     const QString folder = ExeFolder();
-    const TStamp folderStamp = StampOf(folder);
-    TStamp fileStamp = c.Path.isEmpty() ? TStamp() : StampOf(c.Path);
-    if (folder != c.Folder || folderStamp != c.FolderStamp || !Settled(c.FolderStamp) ||
-        (!c.Path.isEmpty() && !fileStamp.Known)) {
-        c.Folder = folder;
-        c.FolderStamp = folderStamp;
+    const TFileStamp folderStamp = StampOf(folder);
+    TFileStamp fileStamp = c.CataloguePath.isEmpty() ? TFileStamp() : StampOf(c.CataloguePath);
+    if (folder != c.CatalogueFolder || !Same(folderStamp, c.CatalogueFolderStamp) || !Settled(c.CatalogueFolderStamp) ||
+        (!c.CataloguePath.isEmpty() && !fileStamp.StampKnown)) {
+        c.CatalogueFolder = folder;
+        c.CatalogueFolderStamp = folderStamp;
         QString path = FindPathNoCase(folder, CatalogueFile);
         if (!QFileInfo::exists(path))
             path.clear();
-        if (path != c.Path) {
-            c.Path = path;
-            c.FileStamp = {};
-            c.Text = QByteArray();
-            fileStamp = c.Path.isEmpty() ? TStamp() : StampOf(c.Path);
+        if (path != c.CataloguePath) {
+            c.CataloguePath = path;
+            c.CatalogueFileStamp = {};
+            c.CatalogueBytes = QByteArray();
+            fileStamp = c.CataloguePath.isEmpty() ? TFileStamp() : StampOf(c.CataloguePath);
         }
     }
-    File = c.Path;
+    File = c.CataloguePath;
     Loads = true;
-    if (c.Path.isEmpty() || !fileStamp.Known) {
+    if (c.CataloguePath.isEmpty() || !fileStamp.StampKnown) {
         File.clear();
         return {};
     }
-    if (fileStamp != c.FileStamp || !Settled(c.FileStamp)) {
-        QFile f(c.Path);
+    if (!Same(fileStamp, c.CatalogueFileStamp) || !Settled(c.CatalogueFileStamp)) {
+        QFile f(c.CataloguePath);
         if (!f.open(QIODevice::ReadOnly)) {
-            c.FileStamp = {};
-            c.Text = QByteArray();
+            c.CatalogueFileStamp = {};
+            c.CatalogueBytes = QByteArray();
             Loads = false;
             return {};
         }
         const QByteArray text = f.readAll();
-        const bool tried = c.FileStamp.Known && text == c.Text;
-        c.FileStamp = fileStamp;
+        const bool tried = c.CatalogueFileStamp.StampKnown && text == c.CatalogueBytes;
+        c.CatalogueFileStamp = fileStamp;
         if (!tried) {
-            c.Text = text;
+            c.CatalogueBytes = text;
             try {
-                FunctionsTable(FunctiiIndex, c.Text, c.Path);
-                FunctionsTable(FunctiiSetIndex, c.Text, c.Path);
-                c.Loads = true;
+                FunctionsTable(FunctiiIndex, c.CatalogueBytes, c.CataloguePath);
+                FunctionsTable(FunctiiSetIndex, c.CatalogueBytes, c.CataloguePath);
+                c.CatalogueLoads = true;
             } catch (const Exception&) {
                 // ignored: the translator's making loads the catalogue again
                 // and raises this error to its caller (Loads false).
-                c.Loads = false;
+                c.CatalogueLoads = false;
             }
         }
     }
-    Loads = c.Loads;
-    return c.Text;
+    Loads = c.CatalogueLoads;
+    return c.CatalogueBytes;
 }
 
 // A functions table with its index; its rows from the catalogue's text
