@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -393,5 +394,53 @@ TEST(RoutinesTest, ACatalogueChangedBehindTheSameTimesIsTakenAsItIsNow)
     EXPECT_EQ(function(t), QStringLiteral("F2"));
 }
 
+
+// Translators made on two threads while the catalogue is replaced (a new
+// file renamed over it) each take one catalogue whole, the old or the new.
+TEST(RoutinesTest, TranslatorsOfTwoThreadsTakeTheCatalogueWhole)
+{
+    TempExeFolder exe;
+    const QString file = exe.File(QStringLiteral("ZQE_Functions.fds"));
+    auto save = [&](const QString& name, int rows) {
+        TOracleToPostGre t;
+        t.FFunctii()->EmptyDataSet();
+        for (int i = 0; i < rows; ++i)
+            t.FFunctii()->AppendRecord(
+                {"VOZIVE", "PKG_A", QStringLiteral("F%1").arg(rows), "F", 0, 0, "FUNCTION", 1, "", ""});
+        t.FFunctii()->SaveToFile(exe.File(name));
+    };
+    save(QStringLiteral("one.fds"), 1);
+    save(QStringLiteral("two.fds"), 2);
+    ASSERT_TRUE(QFile::copy(exe.File(QStringLiteral("one.fds")), file));
+    // What each translator took: its row count, and whether every row names
+    // that count (a catalogue taken whole).
+    auto take = [](QStringList& seen) {
+        for (int i = 0; i < 40; ++i) {
+            try {
+                TOracleToPostGre t;
+                TMemTable& rows = *t.FFunctii();
+                bool whole = true;
+                for (rows.First(); !rows.Eof(); rows.Next())
+                    whole = whole && rows.FieldByName(QStringLiteral("NumeFunctie"))->AsString() ==
+                                         QStringLiteral("F%1").arg(rows.RecordCount());
+                seen.append(QStringLiteral("%1 %2").arg(rows.RecordCount()).arg(whole ? "whole" : "mixed"));
+            } catch (const Exception& e) {
+                seen.append(e.Message());
+            }
+        }
+    };
+    QStringList first, second;
+    std::thread a(take, std::ref(first)), b(take, std::ref(second));
+    for (int i = 0; i < 40; ++i) {
+        const QString from = exe.File(QStringLiteral("next.fds"));
+        QFile::remove(from);
+        ASSERT_TRUE(QFile::copy(exe.File(i % 2 ? QStringLiteral("one.fds") : QStringLiteral("two.fds")), from));
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(file).constData()), 0);
+    }
+    a.join();
+    b.join();
+    for (const QString& s : first + second)
+        EXPECT_TRUE(s == QStringLiteral("1 whole") || s == QStringLiteral("2 whole")) << s.toStdString();
+}
 
 } // namespace
