@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #ifdef __SSE2__
@@ -246,7 +247,9 @@ int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitiv
 
 TRecordStore::TRecordStore(const TFieldDefs& defs) : FDefs(defs)
 {
-    static quint32 serial = 0;
+    // Tables are made on more than one thread (the translator's, a worker's):
+    // two stores must not be given one serial.
+    static std::atomic<quint32> serial = 0;
     FSerial = ++serial;
     // The status byte, the null bits, then the values.
     quint32 offset = 1 + quint32(FDefs.Count() + 7) / 8;

@@ -4,8 +4,17 @@
 #include "OraPGTestSupport.h"
 #include "OraTrees.h"
 
+#include "platform/FileSystem.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGFormats.h"
+
+#include <QFile>
+#include <array>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -265,6 +274,173 @@ TEST(RoutinesTest, TheFunctionsCatalogue)
     t.FreeTabeleAnaliza();
     EXPECT_EQ(t.FFunctii(), nullptr);
     EXPECT_EQ(t.FFunctiiSet(), nullptr);
+    // Freed, what needs no table still translates; a call of a package's
+    // function, a package variable read and a whole package raise an error
+    // for the caller (they stopped the program).
+    auto freed = [] {
+        auto u = std::make_unique<TOracleToPostGre>();
+        u->SkemaOraVozive = QStringLiteral("VOZIVE");
+        u->FreeTabeleAnaliza();
+        return u;
+    };
+    const QByteArray one = OraTrees::Script(OraTrees::Assign(QStringLiteral("v"), OraTrees::Lit(QStringLiteral("1"))));
+    auto u = freed();
+    ASSERT_TRUE(u->LoadXml(one));
+    u->XmlToPostgres();
+    EXPECT_EQ(u->PGOutput(), QStringList({"v := 1;"}));
+    for (const QString& value : {OraTrees::Call(QStringLiteral("pkg_a.f"), {OraTrees::Name(QStringLiteral("a"))}),
+                                 OraTrees::Name(QStringLiteral("pkg_a.x"))}) {
+        u = freed();
+        ASSERT_TRUE(u->LoadXml(OraTrees::Script(OraTrees::Assign(QStringLiteral("v"), value))));
+        EXPECT_THROW(u->XmlToPostgres(), Exception) << value.toStdString();
+    }
+    EXPECT_THROW(freed()->OraPackageToPGFunctions(QStringLiteral("PKG_A"), QStringLiteral("VOZIVE"), one, one),
+                 Exception);
+}
+
+// Every translator takes the catalogue as it is when it is made: one
+// changed in place, damaged, removed, put back or renamed is seen by the
+// next translator, and a translator keeps what it took.
+TEST(RoutinesTest, EachTranslatorTakesTheCatalogueAsItIsNow)
+{
+    TempExeFolder exe;
+    const QString file = exe.File(QStringLiteral("ZQE_Functions.fds"));
+    auto save = [&](int rows) {
+        TOracleToPostGre t;
+        t.FFunctii()->EmptyDataSet();
+        for (int i = 0; i < rows; ++i)
+            t.FFunctii()->AppendRecord(
+                {"VOZIVE", "PKG_A", QStringLiteral("F%1").arg(i), "F", 0, 0, "FUNCTION", 1, "", ""});
+        t.FFunctii()->SaveToFile(file);
+    };
+    save(1);
+    auto taken = std::make_unique<TOracleToPostGre>();
+    EXPECT_EQ(TOracleToPostGre().FFunctiiSet()->RecordCount(), 1);
+    save(2);
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 2);
+    EXPECT_EQ(TOracleToPostGre().FFunctiiSet()->RecordCount(), 2);
+    // Made before the change, its tables made after it.
+    EXPECT_EQ(taken->FFunctii()->RecordCount(), 1);
+    EXPECT_EQ(taken->FFunctiiSet()->RecordCount(), 1);
+    exe.Write(QStringLiteral("ZQE_Functions.fds"), "not a table");
+    EXPECT_ANY_THROW(TOracleToPostGre());
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 0);
+    save(3);
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 3);
+    ASSERT_TRUE(QFile::rename(file, exe.File(QStringLiteral("zqe_FUNCTIONS.fds"))));
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 3);
+    ASSERT_TRUE(QFile::remove(exe.File(QStringLiteral("zqe_FUNCTIONS.fds"))));
+    EXPECT_EQ(TOracleToPostGre().FFunctii()->RecordCount(), 0);
+}
+
+// A catalogue changed so that its time and size say nothing: rewritten in
+// place with rows of the same length and its times put back (a copy that
+// keeps times, `touch -r`), or renamed to another letter case with the
+// folder's times put back. The next translator takes it as it is now.
+TEST(RoutinesTest, ACatalogueChangedBehindTheSameTimesIsTakenAsItIsNow)
+{
+    TempExeFolder exe;
+    auto bytes = [&](const QString& function) {
+        TOracleToPostGre t;
+        t.FFunctii()->EmptyDataSet();
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_A", function, function, 0, 0, "FUNCTION", 1, "", ""});
+        const QString scratch = exe.File(QStringLiteral("scratch.bin"));
+        t.FFunctii()->SaveToFile(scratch);
+        const QByteArray b = exe.Read(QStringLiteral("scratch.bin"));
+        QFile::remove(scratch);
+        return b;
+    };
+    auto times = [](const QString& path) {
+        struct stat s {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &s), 0);
+        return std::array<timespec, 2>{s.st_atim, s.st_mtim};
+    };
+    auto putBack = [](const QString& path, const std::array<timespec, 2>& t) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t.data(), 0), 0);
+    };
+    auto function = [](TOracleToPostGre& t) {
+        return t.FFunctii()->RecordCount() == 1 ? t.FFunctii()->FieldByName(QStringLiteral("NumeFunctie"))->AsString()
+                                                : QStringLiteral("rows: %1").arg(t.FFunctii()->RecordCount());
+    };
+    const QByteArray one = bytes(QStringLiteral("F1")), two = bytes(QStringLiteral("F2"));
+    ASSERT_EQ(one.size(), two.size());
+    // In a folder whose name is not ASCII, as on a Romanian desktop.
+    const QString folder = exe.File(QStringLiteral("Programe Ținte"));
+    const QString file = folder + QStringLiteral("/ZQE_Functions.fds");
+    exe.Write(QStringLiteral("Programe Ținte/ZQE_Functions.fds"), one);
+    SetExeFolder(folder);
+    {
+        TOracleToPostGre t;
+        EXPECT_EQ(function(t), QStringLiteral("F1"));
+    }
+    // In place: the same node, the same size, the same times.
+    const auto fileTimes = times(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_EQ(f.write(two), two.size());
+    f.close();
+    putBack(file, fileTimes);
+    {
+        TOracleToPostGre t;
+        EXPECT_EQ(function(t), QStringLiteral("F2"));
+        EXPECT_EQ(t.FFunctiiSet()->FieldByName(QStringLiteral("NumeFunctie"))->AsString(), QStringLiteral("F2"));
+    }
+    // Renamed, the folder's times put back.
+    const auto folderTimes = times(folder);
+    ASSERT_TRUE(QFile::rename(file, folder + QStringLiteral("/zqe_FUNCTIONS.FDS")));
+    putBack(folder, folderTimes);
+    TOracleToPostGre t;
+    EXPECT_EQ(function(t), QStringLiteral("F2"));
+}
+
+
+// Translators made on two threads while the catalogue is replaced (a new
+// file renamed over it) each take one catalogue whole, the old or the new.
+TEST(RoutinesTest, TranslatorsOfTwoThreadsTakeTheCatalogueWhole)
+{
+    TempExeFolder exe;
+    const QString file = exe.File(QStringLiteral("ZQE_Functions.fds"));
+    auto save = [&](const QString& name, int rows) {
+        TOracleToPostGre t;
+        t.FFunctii()->EmptyDataSet();
+        for (int i = 0; i < rows; ++i)
+            t.FFunctii()->AppendRecord(
+                {"VOZIVE", "PKG_A", QStringLiteral("F%1").arg(rows), "F", 0, 0, "FUNCTION", 1, "", ""});
+        t.FFunctii()->SaveToFile(exe.File(name));
+    };
+    save(QStringLiteral("one.fds"), 1);
+    save(QStringLiteral("two.fds"), 2);
+    ASSERT_TRUE(QFile::copy(exe.File(QStringLiteral("one.fds")), file));
+    // What each translator took: its row count, and whether every row names
+    // that count (a catalogue taken whole).
+    auto take = [](QStringList& seen) {
+        for (int i = 0; i < 40; ++i) {
+            try {
+                TOracleToPostGre t;
+                TMemTable& rows = *t.FFunctii();
+                bool whole = true;
+                for (rows.First(); !rows.Eof(); rows.Next())
+                    whole = whole && rows.FieldByName(QStringLiteral("NumeFunctie"))->AsString() ==
+                                         QStringLiteral("F%1").arg(rows.RecordCount());
+                seen.append(QStringLiteral("%1 %2").arg(rows.RecordCount()).arg(whole ? "whole" : "mixed"));
+            } catch (const Exception& e) {
+                seen.append(e.Message());
+            }
+        }
+    };
+    QStringList first, second;
+    std::thread a(take, std::ref(first)), b(take, std::ref(second));
+    for (int i = 0; i < 40; ++i) {
+        const QString from = exe.File(QStringLiteral("next.fds"));
+        QFile::remove(from);
+        ASSERT_TRUE(QFile::copy(exe.File(i % 2 ? QStringLiteral("one.fds") : QStringLiteral("two.fds")), from));
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(file).constData()), 0);
+    }
+    a.join();
+    b.join();
+    for (const QString& s : first + second)
+        EXPECT_TRUE(s == QStringLiteral("1 whole") || s == QStringLiteral("2 whole")) << s.toStdString();
 }
 
 } // namespace

@@ -121,13 +121,13 @@ QString TOraExpressions::GetterRewrite(const QString& Function)
         variable += (i >= 4 ? u"_"_s : QString()) + p[i];
     variable = RemoveFirstCI(variable, u"GET"_s);
     const QString package = p[0] + u"_"_s + p[1];
-    if (package.compare(T.FPackageName, Qt::CaseInsensitive) != 0 || !T.FCatalogue.FVarGlobale->FindKey({variable}) ||
-        !T.FCatalogue.FFunctii->Locate(u"NumeSkema;NumePacket;NumeVarGlobala"_s,
-                                       QVariantList{T.SkemaOraVozive.toUpper(), package, variable}) ||
-        T.FCatalogue.FFunctii->FieldByName(u"PGParams"_s)->AsInteger() != 2)
+    if (package.compare(T.FPackageName, Qt::CaseInsensitive) != 0 || !T.FCatalogue.FVarGlobale().FindKey({variable}) ||
+        !T.FCatalogue.FFunctii().Locate(u"NumeSkema;NumePacket;NumeVarGlobala"_s,
+                                         QVariantList{T.SkemaOraVozive.toUpper(), package, variable}) ||
+        T.FCatalogue.FFunctii().FieldByName(u"PGParams"_s)->AsInteger() != 2)
         return {};
-    return PackageVariableRead(T.FCatalogue.FVarGlobale->FieldByName(u"NumeOriginal"_s)->AsString(),
-                               T.FCatalogue.FVarGlobale->FieldByName(u"TipData"_s)->AsString(), T.FPackageName);
+    return PackageVariableRead(T.FCatalogue.FVarGlobale().FieldByName(u"NumeOriginal"_s)->AsString(),
+                               T.FCatalogue.FVarGlobale().FieldByName(u"TipData"_s)->AsString(), T.FPackageName);
 }
 
 // A variable never set in the session reads as its declared default (its
@@ -138,10 +138,10 @@ QString TOraExpressions::PackageVariableRead(const QString& Name, const QString&
     bool hasScale = false;
     const QString bare = RemoveFirstCI(Name, Prefix + u"."_s);
     QString setting = u"current_setting('"_s + Prefix + u"."_s + bare + u"', true)"_s;
-    const QString initial =
-        Prefix.compare(T.FPackageName, Qt::CaseInsensitive) == 0 && T.FCatalogue.FVarGlobale->FindKey({bare.toUpper()})
-            ? T.FCatalogue.FVarGlobale->FieldByName(u"ValIni"_s)->AsString()
-            : QString();
+    const QString initial = Prefix.compare(T.FPackageName, Qt::CaseInsensitive) == 0 &&
+                                    T.FCatalogue.FVarGlobale().FindKey({bare.toUpper()})
+                                ? T.FCatalogue.FVarGlobale().FieldByName(u"ValIni"_s)->AsString()
+                                : QString();
     if (!initial.isEmpty())
         setting = u"coalesce("_s + setting + u", "_s + AsVarchar(initial) + u")"_s;
     QString read = u"nullif("_s + setting + u", '')"_s;

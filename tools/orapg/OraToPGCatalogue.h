@@ -5,6 +5,7 @@
 // the routines of a schema read, the accessors generated), and the
 // variables of the package being translated (FVarGlobale), each with an
 // index of its rows by key.
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,8 @@
 class TMemTable;
 
 struct TOraCatalogue {
-    // Makes the tables, the catalogue loaded into both functions tables.
+    // Takes the catalogue as it is now; the tables are made when first
+    // used (a damaged catalogue raises here all the same).
     TOraCatalogue();
     ~TOraCatalogue();
     TOraCatalogue(const TOraCatalogue&) = delete;
@@ -24,9 +26,17 @@ struct TOraCatalogue {
     // Frees the three tables; harmless when they are gone.
     void FreeTabeleAnaliza();
 
-    std::unique_ptr<TMemTable> FFunctii;
-    std::unique_ptr<TMemTable> FFunctiiSet;
-    std::unique_ptr<TMemTable> FVarGlobale;
+    // The tables, made on first use: a translator is made for every text
+    // the framework converts, and most texts need one table or none. Once
+    // freed they raise (the translation that needs them stops with an error
+    // its caller is given, where a table that is not there stopped the
+    // program).
+    TMemTable& FFunctii();
+    TMemTable& FFunctiiSet();
+    TMemTable& FVarGlobale();
+    // Whether the package variables' table holds a row (without making it).
+    bool HasVarGlobale() const;
+    bool Freed() const { return FFreed; }
 
     // A table's rows by key (the values of the fields it is searched by,
     // joined), made again when its record count changes: a routine's names
@@ -36,6 +46,15 @@ struct TOraCatalogue {
         int Count = -1;
     };
     TKeyIndex FFunctiiIndex, FFunctiiSetIndex, FVarGlobaleIndex;
+
+private:
+    // The catalogue file's text when the translator was made, and its path.
+    QByteArray FText;
+    QString FFile;
+    bool FFreed = false;
+    std::unique_ptr<TMemTable> FFunctiiTable;
+    std::unique_ptr<TMemTable> FFunctiiSetTable;
+    std::unique_ptr<TMemTable> FVarGlobaleTable;
 };
 
 // Whether Table has a row whose Fields hold Key; found, the row is current.

@@ -85,14 +85,15 @@ bool TOracleToPostGre::FindGlobalVariable(const QString& Name, QString& Type, QS
 {
     Type.clear();
     Prefix.clear();
-    if (!FCatalogue.FVarGlobale)
+    if (FCatalogue.Freed())
         return false;
     QStringList pieces;
     SplitByChar(Name.toUpper(), QLatin1Char('.'), pieces);
     auto current = [&](const QString& variable) {
-        if (!FindKnownKey(*FCatalogue.FVarGlobale, FCatalogue.FVarGlobaleIndex, {u"Nume"_s}, {variable}))
+        if (!FCatalogue.HasVarGlobale() ||
+            !FindKnownKey(FCatalogue.FVarGlobale(), FCatalogue.FVarGlobaleIndex, {u"Nume"_s}, {variable}))
             return false;
-        Type = FCatalogue.FVarGlobale->FieldByName(u"TipData"_s)->AsString();
+        Type = FCatalogue.FVarGlobale().FieldByName(u"TipData"_s)->AsString();
         Prefix = FPackageName;
         return true;
     };
@@ -103,11 +104,11 @@ bool TOracleToPostGre::FindGlobalVariable(const QString& Name, QString& Type, QS
         return false;
     if (pieces[0].compare(FPackageName, Qt::CaseInsensitive) == 0 && current(pieces[1]))
         return true;
-    if (!FindKnownKey(*FCatalogue.FFunctiiSet, FCatalogue.FFunctiiSetIndex,
+    if (!FindKnownKey(FCatalogue.FFunctiiSet(), FCatalogue.FFunctiiSetIndex,
                       {u"NumeSkema"_s, u"NumePacket"_s, u"NumeVarGlobala"_s},
                       {SkemaOraVozive.toUpper(), pieces[0], pieces[1]}))
         return false;
-    Type = FCatalogue.FFunctiiSet->FieldByName(u"TipData"_s)->AsString();
+    Type = FCatalogue.FFunctiiSet().FieldByName(u"TipData"_s)->AsString();
     Prefix = pieces[0];
     return true;
 }
@@ -194,7 +195,7 @@ void TOraDeclarations::DeclareVariable(const TNode& V, const QString& NameElemen
         T.FNames.AddLocal(name, kind, T.FNames.DeclaredRow(type), isConstant, IsRecordType(type));
     initial.PG = TOraExpressions(T).Stored(initial, kind);
     if (T.inGetInfoVarGlobale && packageLevel)
-        T.FCatalogue.FVarGlobale->AppendRecord({name.toUpper(), name, type, initial.Ora});
+        T.FCatalogue.FVarGlobale().AppendRecord({name.toUpper(), name, type, initial.Ora});
 
     const QString constant = isConstant && !initial.Ora.isEmpty() ? u" CONSTANT "_s : u" "_s;
     TStringResult line(name + (isConstant ? u" CONSTANT "_s : u" "_s) + type, name + constant + PgDeclaredType(type));

@@ -149,7 +149,7 @@ bool TOraCalls::FindPackageFunction(TStringResult& Name, int& Count, QString& Ki
     // Under schema, package and name in the table, or package and name in
     // the source's routines.
     auto find = [&](const QString& s, const QString& p, const QString& f) {
-        inTable = FindKnownKey(*T.FCatalogue.FFunctii, T.FCatalogue.FFunctiiIndex,
+        inTable = FindKnownKey(T.FCatalogue.FFunctii(), T.FCatalogue.FFunctiiIndex,
                                {u"NumeSkema"_s, u"NumePacket"_s, u"NumeFunctie"_s}, {s, p, f});
         routine = inTable || s != schema ? nullptr : T.Schema.Routine(p, f);
         if (inTable || routine)
@@ -175,10 +175,10 @@ bool TOraCalls::FindPackageFunction(TStringResult& Name, int& Count, QString& Ki
             Name.PG = pieces[0] + u"_"_s + Trim(pieces[1]);
     }
     if (inTable) {
-        Count = T.FCatalogue.FFunctii->FieldByName(u"PGParams"_s)->AsInteger();
-        Kind = T.FCatalogue.FFunctii->FieldByName(u"TipObiect"_s)->AsString();
-        T.W.FFound.InOracle = T.FCatalogue.FFunctii->FieldByName(u"ExistaInOracle"_s)->AsInteger() != 0;
-        T.W.FFound.OraParams = T.FCatalogue.FFunctii->FieldByName(u"OraParams"_s)->AsInteger();
+        Count = T.FCatalogue.FFunctii().FieldByName(u"PGParams"_s)->AsInteger();
+        Kind = T.FCatalogue.FFunctii().FieldByName(u"TipObiect"_s)->AsString();
+        T.W.FFound.InOracle = T.FCatalogue.FFunctii().FieldByName(u"ExistaInOracle"_s)->AsInteger() != 0;
+        T.W.FFound.OraParams = T.FCatalogue.FFunctii().FieldByName(u"OraParams"_s)->AsInteger();
     } else if (routine) {
         Count = routine->PgParams();
         Kind = routine->IsFunction ? u"FUNCTION"_s : u"PROCEDURE"_s;

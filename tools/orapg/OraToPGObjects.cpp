@@ -227,7 +227,7 @@ void TOraRoutines::WriteHeaderAndBody(const TNode& Node, TRoutine& R, const QStr
     if (!T.FPackageName.isEmpty())
         T.FListaFunctii.append(T.FPackageName + u"_"_s + R.Name);
     if (T.inGetInfoFunctiiZQE &&
-        !T.FCatalogue.FFunctii->FindKey({T.SkemaOraVozive.toUpper(), T.FPackageName.toUpper(), R.Name.toUpper()}))
+        !T.FCatalogue.FFunctii().FindKey({T.SkemaOraVozive.toUpper(), T.FPackageName.toUpper(), R.Name.toUpper()}))
         T.AddFunctionRow(R.Name, R.Count, R.PGCount, Kind, 1);
 
     T.FPGOutput.append(u"$BODY$"_s);

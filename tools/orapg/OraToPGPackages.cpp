@@ -44,7 +44,7 @@ bool TOraPackageDriver::Translate(const QString& PackageName, const QString& Ske
     T.FPackageName = PackageName;
     T.SkemaOraVozive = SkemaVoziveOracle;
     // The variables of an earlier package are not this one's.
-    T.FCatalogue.FVarGlobale->EmptyDataSet();
+    T.FCatalogue.FVarGlobale().EmptyDataSet();
     T.FCatalogue.FVarGlobaleIndex = {};
     if (!AnalysePackage(PackageName, Load))
         return false;
@@ -80,18 +80,18 @@ bool TOraPackageDriver::AnalysePackage(const QString& PackageName, const std::fu
 // whether the functions table knows it at all.
 bool TOraPackageDriver::AccessorDefinedInOracle(const QString& FunctionName, bool& Found)
 {
-    Found =
-        T.FCatalogue.FFunctii->FindKey({T.SkemaOraVozive.toUpper(), T.FPackageName.toUpper(), FunctionName.toUpper()});
-    return Found && T.FCatalogue.FFunctii->FieldByName(u"ExistaInOracle"_s)->AsInteger() != 0;
+    Found = T.FCatalogue.FFunctii().FindKey(
+        {T.SkemaOraVozive.toUpper(), T.FPackageName.toUpper(), FunctionName.toUpper()});
+    return Found && T.FCatalogue.FFunctii().FieldByName(u"ExistaInOracle"_s)->AsInteger() != 0;
 }
 
 // set_config takes text: every type but text is cast.
 void TOraPackageDriver::GenerateSetters()
 {
-    for (T.FCatalogue.FVarGlobale->First(); !T.FCatalogue.FVarGlobale->Eof(); T.FCatalogue.FVarGlobale->Next()) {
-        const QString variable = T.FCatalogue.FVarGlobale->FieldByName(u"NumeOriginal"_s)->AsString();
-        const QString type = T.FCatalogue.FVarGlobale->FieldByName(u"TipData"_s)->AsString();
-        const QString upper = T.FCatalogue.FVarGlobale->FieldByName(u"Nume"_s)->AsString();
+    for (T.FCatalogue.FVarGlobale().First(); !T.FCatalogue.FVarGlobale().Eof(); T.FCatalogue.FVarGlobale().Next()) {
+        const QString variable = T.FCatalogue.FVarGlobale().FieldByName(u"NumeOriginal"_s)->AsString();
+        const QString type = T.FCatalogue.FVarGlobale().FieldByName(u"TipData"_s)->AsString();
+        const QString upper = T.FCatalogue.FVarGlobale().FieldByName(u"Nume"_s)->AsString();
         bool found = false;
         if (AccessorDefinedInOracle(u"SET"_s + upper, found))
             continue;
@@ -115,11 +115,11 @@ void TOraPackageDriver::GenerateSetters()
 // declared default; a setting stored from NULL is empty and reads as NULL.
 void TOraPackageDriver::GenerateGetters()
 {
-    for (T.FCatalogue.FVarGlobale->First(); !T.FCatalogue.FVarGlobale->Eof(); T.FCatalogue.FVarGlobale->Next()) {
-        const QString variable = T.FCatalogue.FVarGlobale->FieldByName(u"NumeOriginal"_s)->AsString();
-        const QString upper = T.FCatalogue.FVarGlobale->FieldByName(u"Nume"_s)->AsString();
-        const QString type = T.FCatalogue.FVarGlobale->FieldByName(u"TipData"_s)->AsString();
-        const QString initial = T.FCatalogue.FVarGlobale->FieldByName(u"ValIni"_s)->AsString();
+    for (T.FCatalogue.FVarGlobale().First(); !T.FCatalogue.FVarGlobale().Eof(); T.FCatalogue.FVarGlobale().Next()) {
+        const QString variable = T.FCatalogue.FVarGlobale().FieldByName(u"NumeOriginal"_s)->AsString();
+        const QString upper = T.FCatalogue.FVarGlobale().FieldByName(u"Nume"_s)->AsString();
+        const QString type = T.FCatalogue.FVarGlobale().FieldByName(u"TipData"_s)->AsString();
+        const QString initial = T.FCatalogue.FVarGlobale().FieldByName(u"ValIni"_s)->AsString();
         bool hasScale = false;
         QString read = u"nullif(current_setting('"_s + T.FPackageName + u"."_s + variable + u"'), '')"_s;
         if (IsNumericType(type, hasScale))

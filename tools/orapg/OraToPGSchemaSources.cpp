@@ -70,17 +70,17 @@ void TOracleToPostGre::AddFunctionRow(const QString& Name, int OraParams, int PG
         {u"NumeVarGlobala"_s, Variable.toUpper()},
         {u"TipData"_s, Type},
     };
-    FCatalogue.FFunctii->Append();
+    FCatalogue.FFunctii().Append();
     for (const auto& [field, value] : values)
-        FCatalogue.FFunctii->FieldByName(field)->SetValue(value);
-    FCatalogue.FFunctii->Post();
+        FCatalogue.FFunctii().FieldByName(field)->SetValue(value);
+    FCatalogue.FFunctii().Post();
 }
 
 void TOracleToPostGre::FreeTabeleAnaliza() { FCatalogue.FreeTabeleAnaliza(); }
 
-TMemTable* TOracleToPostGre::FFunctii() const { return FCatalogue.FFunctii.get(); }
+TMemTable* TOracleToPostGre::FFunctii() { return FCatalogue.Freed() ? nullptr : &FCatalogue.FFunctii(); }
 
-TMemTable* TOracleToPostGre::FFunctiiSet() const { return FCatalogue.FFunctiiSet.get(); }
+TMemTable* TOracleToPostGre::FFunctiiSet() { return FCatalogue.Freed() ? nullptr : &FCatalogue.FFunctiiSet(); }
 
 bool TOracleToPostGre::GetInfoFunctiiZQE(const QString& SkemaVozive, const QString& ParolaVozive)
 {

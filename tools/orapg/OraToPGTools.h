@@ -151,9 +151,9 @@ public:
     // The functions catalogue: by function and by package variable, loaded
     // from the file beside the program, filled by reading a schema and by
     // the accessors the package driver makes; a host may add what it knows.
-    // Null once freed.
-    TMemTable* FFunctii() const;
-    TMemTable* FFunctiiSet() const;
+    // Made when first used; null once freed.
+    TMemTable* FFunctii();
+    TMemTable* FFunctiiSet();
 
     // --- what it gives ---
     // The lines in PostgreSQL form (the translation) and in Oracle form.
