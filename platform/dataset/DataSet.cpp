@@ -42,10 +42,10 @@ TField* TFields::FindField(const QString& name) const
 {
     // Most callers write a name as it was defined: the exact match is found first.
     for (TField* f : FList)
-        if (f->FieldName() == name)
+        if (f->FFieldName == name)
             return f;
     for (TField* f : FList)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (f->FFieldName.compare(name, Qt::CaseInsensitive) == 0)
             return f;
     return nullptr;
 }

@@ -41,7 +41,8 @@ public:
     TDataSet* DataSet() const { return FDataSet; }
     void SetDataSet(TDataSet* dataSet);
 
-    const QString& FieldName() const { return FFieldName; }
+    // By value: a caller may pass it to a call that frees this field (a dataset's default fields).
+    QString FieldName() const { return FFieldName; }
     void SetFieldName(const QString& name) { FFieldName = name; }
     TFieldType DataType() const { return FDataType; }
     TFieldKind FieldKind() const { return FFieldKind; }
@@ -127,6 +128,7 @@ protected:
 
 private:
     friend class TDataSet;
+    friend class TFields; // reads the name in place while searching
     QString GetTextViaEvent(bool displayText) const;
     void PropertyChanged();
 
