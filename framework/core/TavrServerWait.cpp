@@ -13,8 +13,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -141,6 +139,11 @@ TServerWait::~TServerWait()
     TimerClock().Stop(FTimeoutTimer);
     if (FShown)
         DoneProgress();
+    // Its work came through though given up, and its caller tells of no
+    // give-up: what the work inside it left to that caller is said now.
+    if (!FEnded)
+        for (std::function<void()>& say : std::exchange(FUnsaid, {}))
+            AfterServerWaits(std::move(say));
     // What is still queued is served with the gate on: input typed or
     // clicked during the wait is dropped, not delivered to the window that
     // the call returns to.
@@ -160,6 +163,14 @@ TServerWait::~TServerWait()
 
 TServerWait::TEnd TServerWait::Run()
 {
+    // Begun inside a wait whose work gives itself up (a timer that wait
+    // serves after its Renunt, a call on a worker's): given up at once, else
+    // it would run to its own bound, holding the wait around it, while the
+    // Renunt shown would do nothing. (A wait that ended for good serves no
+    // timer: its loop is returning.)
+    if (!GivenUp() && std::any_of(Running().begin(), Running().end(),
+                                  [](const TServerWait* w) { return w->FCancelAsked && !w->FEnded; }))
+        CancelPressed();
     if (FEnded)
         return FEnd;
     if (!FStepDone) {
@@ -245,6 +256,16 @@ bool ServerWaiting() { return CoreState.ServerWaits > 0; }
 bool ServerWaitGivenUp()
 {
     return std::any_of(Running().begin(), Running().end(), [](const TServerWait* w) { return w->GivenUp(); });
+}
+
+bool LeftToServerWait(std::function<void()> Say)
+{
+    const auto outer =
+        std::find_if(Running().begin(), Running().end(), [](const TServerWait* w) { return w->GivenUp(); });
+    if (outer == Running().end())
+        return false;
+    (*outer)->FUnsaid.push_back(std::move(Say));
+    return true;
 }
 
 void AfterServerWaits(std::function<void()> Act)

@@ -250,6 +250,82 @@ TEST_F(ServerWaitTest, RenuntOrTheBoundOfAWaitGivesUpTheWaitsInsideIt)
     }
 }
 
+// A call whose Renunt asks its work to give itself up (a call on a worker)
+// serves a timer that waits for a server in turn after that Renunt: the
+// inner wait is given up as it begins, its handler called at once where it
+// has one, never running to its own bound (a minute here) while the Renunt
+// shown does nothing. What work given up inside a wait leaves to that
+// wait's caller (LeftToServerWait) goes with the give-up the caller tells
+// of, or with the wait's own end for good, and is said after the waits when
+// the wait's work came through after all: never lost, never said twice.
+TEST_F(ServerWaitTest, AWaitGivenUpGivesUpWhatBeginsInsideItAndKeepsWhatItsWorkLeftUnsaid)
+{
+    enum class End { CameThrough, GiveUpSaid, RenuntEnded };
+    const struct {
+        const char* What;
+        bool InnerHandler;
+        End Outer;
+        int Said; // how often what the inner work left unsaid is said
+    } cases[] = {
+        {"the work came through", false, End::CameThrough, 1},
+        {"the work came through, the inner wait with a handler", true, End::CameThrough, 1},
+        {"the caller tells of the give-up", false, End::GiveUpSaid, 0},
+        {"Renunt ended the wait, no handler", false, End::RenuntEnded, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QObject scope;
+        int said = 0, innerCancels = 0;
+        bool left = false;
+        std::optional<TServerWait::TEnd> inner;
+        EXPECT_FALSE(LeftToServerWait([&] { ++said; })) << "no wait given up runs";
+        {
+            TServerWait outer(QStringLiteral("Baza"), QStringLiteral("Astept baza..."), true);
+            if (c.Outer != End::RenuntEnded)
+                outer.OnCancel = [] {}; // the work gives itself up in its own time
+            // The inner work: a timer's wait for a server, then what it
+            // leaves unsaid as given up.
+            const auto innerWork = [&] {
+                TServerWait nested(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), true, 60000);
+                if (c.InnerHandler)
+                    nested.OnCancel = [&] {
+                        ++innerCancels;
+                        nested.Finish();
+                    };
+                // Had the inner wait gone on, its own bound ends it.
+                QTimer::singleShot(0, &scope, [&] { Clock->Advance(60000); });
+                inner = nested.Run();
+                left = LeftToServerWait([&] { ++said; });
+            };
+            const TServerWait::TEnd end = RunWith(outer, [&] {
+                Clock->Advance(TServerWait::NoticeDelayMs);
+                ASSERT_NE(ProgressWindow(), nullptr);
+                if (c.Outer == End::RenuntEnded) {
+                    // The inner wait runs when Renunt comes.
+                    QTimer::singleShot(0, &scope, [&] { ProgressWindow()->oBtCancel->click(); });
+                    innerWork();
+                    return;
+                }
+                ProgressWindow()->oBtCancel->click();
+                QTimer::singleShot(0, &scope, [&] {
+                    innerWork();
+                    outer.Finish(); // the work ended
+                });
+            });
+            if (c.Outer == End::GiveUpSaid)
+                outer.GiveUpSaid();
+            EXPECT_EQ(end, c.Outer == End::RenuntEnded ? TServerWait::Cancelled : TServerWait::Done);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(inner.has_value());
+        EXPECT_EQ(*inner, c.InnerHandler ? TServerWait::Done : TServerWait::Cancelled);
+        EXPECT_EQ(innerCancels, c.InnerHandler ? 1 : 0);
+        EXPECT_TRUE(left);
+        EXPECT_EQ(said, c.Said);
+    }
+}
+
 // What is held for the end of the waits (the global exception handler's
 // message for an error a timer raised) comes up from the event loop; when
 // the call that ended one wait has begun the next by then (the next

@@ -23,8 +23,11 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -346,6 +349,117 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
         }
         // The next row opens through a proxy of its own.
         Conn->Close();
+    }
+    CurrentSQLConnection = nullptr;
+}
+
+// A call on a worker given up by its Renunt whose work does not end at once
+// (a step that no longer waits for a server, or a server whose answer
+// comes just then), with a statement of another session run by a timer
+// inside its wait, on a server gone silent. Begun before Renunt, the
+// statement is given up with the call and says nothing of its own, its
+// words left to the call's caller; begun after Renunt, it is given up as it
+// begins, never running to its own bound while the Renunt shown does
+// nothing. When the call's end is known: a call that tells of its give-up
+// covers the statement's; one whose work came through anyway, or failed of
+// its own, tells of no give-up, and the statement's is said then, once.
+TEST_F(DBWaitOutcome, AStatementGivenUpInsideACallOnAWorkerIsNeverLostNorHeld)
+{
+    InstallGlobalExceptionHandler();
+    OpenCompany();
+    enum class End { Through, OwnFailure, GivenUp };
+    const struct {
+        const char* What;
+        bool AfterRenunt; // the statement begins after Renunt
+        End Work;
+        bool Said; // the statement's give-up is said once, after the call
+    } cases[] = {
+        {"begun before Renunt, the work comes through", false, End::Through, true},
+        {"begun before Renunt, the work fails of its own", false, End::OwnFailure, true},
+        {"begun after Renunt, the work comes through", true, End::Through, true},
+        {"begun after Renunt, the work fails of its own", true, End::OwnFailure, true},
+        {"begun after Renunt, the work then given up", true, End::GivenUp, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_inside_worker")});
+        TDBConnection other;
+        SetProxyDbParams(other, proxy.Port());
+        other.Open();
+        std::atomic<bool> released{false};
+        std::optional<EDBEngineError> inner;
+        bool innerEnded = false;
+        const QObject scope;
+        const auto runInner = [&] {
+            QTimer::singleShot(0, &scope, [&] {
+                const AtScopeEnd ended([&] { innerEnded = true; });
+                try {
+                    other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_inside_worker"));
+                } catch (const EDBEngineError& e) {
+                    inner = e;
+                    throw;
+                }
+            });
+        };
+        std::optional<ScriptedAnswers> boxes(std::in_place, QStringList());
+        {
+            WaitScript script(*Clock);
+            script.Then(
+                [&] { return c.AfterRenunt ? ServerWaiting() : proxy.Triggered() && CoreState.ServerWaits >= 2; },
+                [&] { PressRenunt(); });
+            if (c.AfterRenunt) {
+                script.Then([] { return true; }, runInner);
+                script.Then([&] { return innerEnded || (proxy.Triggered() && CoreState.ServerWaits >= 2); },
+                            [&] {
+                                EXPECT_TRUE(innerEnded) << "a wait begun after Renunt ran on to its bound";
+                                if (!innerEnded)
+                                    Clock->Advance(3600 * 1000);
+                            });
+            } else {
+                runInner();
+            }
+            script.Then([&] { return innerEnded; }, [&] { released = true; });
+            try {
+                RunOnWorker(
+                    *Conn,
+                    [&] {
+                        while (!released)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        switch (c.Work) {
+                        case End::Through: break;
+                        case End::OwnFailure: throw Exception(QStringLiteral("zq_own_failure"));
+                        case End::GivenUp: Conn->ExecSQLScalar(QStringLiteral("SELECT 1")); break;
+                        }
+                    },
+                    DBWaitCaption, QStringLiteral("Astept serverul..."));
+                EXPECT_EQ(c.Work, End::Through);
+            } catch (const EDBEngineError& e) {
+                EXPECT_EQ(c.Work, End::GivenUp);
+                EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled) << e.Message().toStdString();
+            } catch (const Exception& e) {
+                EXPECT_EQ(c.Work, End::OwnFailure);
+                EXPECT_EQ(e.Message(), QStringLiteral("zq_own_failure"));
+            }
+            EXPECT_TRUE(script.Done());
+        }
+        // What the waits held comes up from the event loop, before this.
+        bool after = false;
+        QTimer::singleShot(0, [&] { after = true; });
+        while (!after)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const QStringList shown = boxes->Texts;
+        boxes.reset();
+        ASSERT_TRUE(inner.has_value());
+        EXPECT_EQ(inner->WaitFailure(), TDBWaitFailure::Cancelled) << inner->Message().toStdString();
+        if (c.Said) {
+            ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("Ai oprit asteptarea"))) << shown[0].toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+        }
+        // The next row starts on a healthy session.
+        Conn->Close();
+        OpenCompany();
     }
     CurrentSQLConnection = nullptr;
 }
