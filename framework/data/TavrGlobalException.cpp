@@ -1,6 +1,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/data/TavrDBErrorText.h"
+#include "framework/data/TavrDBWait.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -175,7 +176,7 @@ void TTavrGlobalException::OnException(const std::exception& e)
     const auto say = [text = MessageFor(e)] {
         TavrMessageDlg(text, MLCtrl32()->Text(QStringLiteral("mlEroare")), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
     };
-    if (DBWaitGivenUpError(e) && LeftToServerWait(say)) {
+    if (LeftToGivenUpWait(e, say)) {
         TraceIgnoredError(QStringLiteral("Given up with the wait around it"));
         return;
     }

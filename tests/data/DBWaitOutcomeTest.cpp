@@ -14,6 +14,7 @@
 #include "framework/core/TavrServerWait.h"
 #include "framework/data/TavrDBErrorText.h"
 #include "framework/data/TavrDBWait.h"
+#include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/data/TavrWorkerCall.h"
 #include "platform/PlatformState.h"
@@ -462,6 +463,82 @@ TEST_F(DBWaitOutcome, AStatementGivenUpInsideACallOnAWorkerIsNeverLostNorHeld)
         OpenCompany();
     }
     CurrentSQLConnection = nullptr;
+}
+
+// The change log a save writes (WritePassModifLog), run by a timer inside
+// a wait, on a session whose server goes silent at the write: given up with
+// that wait (its bound, its Renunt), the write says nothing of its own, the
+// wait's caller says it; a failure of its own (the link broken) is said
+// once, after the wait, never in a box inside it, where the box would take
+// no input. The rows stay for the next save either way.
+TEST_F(DBWaitOutcome, AChangeLogWrittenInsideAWaitSaysOnlyItsOwnFailureAfterIt)
+{
+    InstallGlobalExceptionHandler();
+    enum class End { Bound, Renunt, OwnFailure };
+    const struct {
+        const char* What;
+        End How;
+    } cases[] = {
+        {"the wait's bound", End::Bound},
+        {"Renunt of the wait", End::Renunt},
+        {"the link broken at the write", End::OwnFailure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const bool own = c.How == End::OwnFailure;
+        PgProxy proxy({own ? PgProxy::Mode::Close : PgProxy::Mode::Silent, QStringLiteral("Pass_MODIF")});
+        Conn = std::make_unique<TTavrSQLConnection>();
+        SetTestDbParams(*Conn, TestLogin::Erp);
+        OpenThrough(proxy);
+        TMemTable log;
+        MakeChangeLog(log);
+        ChangeLogTable = &log;
+        bool written = false, insideWait = false;
+        std::optional<ScriptedAnswers> boxes(std::in_place, QStringList());
+        boxes->OnShown = [&](TMessageForm*, int) { insideWait = insideWait || ServerWaiting(); };
+        {
+            TServerWait outer(QStringLiteral("ZevuRavoda"), QStringLiteral("Astept serviciul..."), true, 5000);
+            WaitScript script(*Clock);
+            if (!own)
+                script.Then([&] { return proxy.Triggered() && CoreState.ServerWaits >= 2; },
+                            [&] {
+                                if (c.How == End::Bound)
+                                    Clock->Advance(5000);
+                                else
+                                    PressRenunt();
+                            });
+            const QObject scope;
+            QTimer::singleShot(0, &scope, [&] {
+                WritePassModifLog(QStringLiteral("ABC"), 1);
+                written = true;
+                outer.Finish(); // the work the wait was for ended meanwhile
+            });
+            const TServerWait::TEnd end = outer.Run();
+            EXPECT_EQ(end, c.How == End::Bound    ? TServerWait::TimedOut
+                           : c.How == End::Renunt ? TServerWait::Cancelled
+                                                  : TServerWait::Done);
+            EXPECT_TRUE(script.Done());
+        }
+        // What the waits held comes up from the event loop, before this.
+        bool after = false;
+        QTimer::singleShot(0, [&] { after = true; });
+        while (!after || (own && boxes->Texts.isEmpty()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const QStringList shown = boxes->Texts;
+        boxes.reset();
+        EXPECT_TRUE(written);
+        EXPECT_FALSE(insideWait) << "a message box opened inside the wait";
+        if (own) {
+            ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("Eroare la salvare NotifyModif pentru tabela \"ABC\"")))
+                << shown[0].toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+        }
+        EXPECT_EQ(log.RecordCount(), 3);
+        ChangeLogTable = nullptr;
+        CurrentSQLConnection = nullptr;
+    }
 }
 
 // A statement that rightly takes longer (or reads more) than the default
