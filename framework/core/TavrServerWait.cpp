@@ -34,28 +34,26 @@ public:
         qApp->installEventFilter(this);
     }
 
-    // Takes the gate away and asks again, from the event loop, what it held.
+    // Takes the gate away and asks again what it held, once the waits are
+    // over (AfterServerWaits): after what they held before, so that a
+    // failure held for their end is said before a close it may end the
+    // program with.
     void Open()
     {
         if (FInstalled)
             qApp->removeEventFilter(this);
         FInstalled = false;
-        for (const THeld& held : FHeld) {
-            QObject* target = held.Target;
-            if (!target)
-                continue;
-            if (held.Type == QEvent::Close) {
-                if (auto* window = qobject_cast<QWindow*>(target))
-                    QMetaObject::invokeMethod(
-                        window, [window] { window->close(); }, Qt::QueuedConnection);
-                else if (auto* widget = qobject_cast<QWidget*>(target))
-                    QMetaObject::invokeMethod(
-                        widget, [widget] { widget->close(); }, Qt::QueuedConnection);
-            } else {
-                QCoreApplication::postEvent(target, new QEvent(held.Type));
-            }
-        }
-        FHeld.clear();
+        for (const THeld& held : std::exchange(FHeld, {}))
+            AfterServerWaits([target = held.Target, type = held.Type] {
+                if (!target)
+                    return;
+                if (type != QEvent::Close)
+                    QCoreApplication::postEvent(target, new QEvent(type));
+                else if (auto* window = qobject_cast<QWindow*>(target.data()))
+                    window->close();
+                else if (auto* widget = qobject_cast<QWidget*>(target.data()))
+                    widget->close();
+            });
     }
 
 protected:
@@ -116,6 +114,24 @@ std::vector<TServerWait*>& Running()
     static std::vector<TServerWait*> waits;
     return waits;
 }
+
+// What the waits held, from the event loop, one act after the other: an act
+// that opens a box is answered before the next comes up (a held close would
+// otherwise end the program under a failure's box still to be read). What is
+// left is held again, in its order, if a wait runs when it comes up: the
+// call that ended the waits may begin the next before the event loop idles
+// (the next statement, the next batch of a read), and a window opened inside
+// that wait would take no input while the wait could not return.
+void RunHeld(std::vector<std::function<void()>> Acts)
+{
+    for (auto act = Acts.begin(); act != Acts.end(); ++act) {
+        if (ServerWaiting()) {
+            Deferred().insert(Deferred().begin(), std::make_move_iterator(act), std::make_move_iterator(Acts.end()));
+            return;
+        }
+        (*act)();
+    }
+}
 } // namespace
 
 TServerWait::TServerWait(QString Caption, QString Notice, bool MayCancel, int TimeoutMs)
@@ -152,13 +168,8 @@ TServerWait::~TServerWait()
     FGate->Open();
     if (--CoreState.ServerWaits > 0)
         return;
-    // Each act is held again if a wait runs when it comes up: the call that
-    // ended this wait may begin the next before the event loop idles (the
-    // next statement, the next batch of a read), and a window opened inside
-    // that wait would take no input while the wait could not return.
-    for (std::function<void()>& act : std::exchange(Deferred(), {}))
-        QMetaObject::invokeMethod(
-            qApp, [act = std::move(act)]() mutable { AfterServerWaits(std::move(act)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [acts = std::exchange(Deferred(), {})]() mutable { RunHeld(std::move(acts)); }, Qt::QueuedConnection);
 }
 
 TServerWait::TEnd TServerWait::Run()

@@ -8,8 +8,9 @@
 //
 // What the window system asks meanwhile that would open a window (closing a
 // window, which asks whether to save; the end of the session, which closes
-// them all; a change of theme) is held back and asked again once the wait
-// is over, from the event loop, after the call that waited has returned.
+// them all; a change of theme) is held back and asked again once the waits
+// are over, from the event loop, after the call that waited has returned and
+// after what was held for their end (AfterServerWaits) has been said.
 // Input that came during the wait never reaches a window, also what was
 // still queued when the wait ended.
 //
@@ -101,6 +102,7 @@ bool ServerWaitGivenUp();
 // with nothing held, when no wait around is given up.
 bool LeftToServerWait(std::function<void()> Say);
 // Runs Act now, or, while a wait for a server is under way, from the event
-// loop once the last one has ended: a window opened inside a wait would take
-// no input, and the wait could never end.
+// loop once the last one has ended, after the acts held before it have run
+// (a box they open answered): a window opened inside a wait would take no
+// input, and the wait could never end.
 void AfterServerWaits(std::function<void()> Act);

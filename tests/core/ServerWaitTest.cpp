@@ -356,6 +356,61 @@ TEST_F(ServerWaitTest, AnActHeldForTheWaitsIsHeldAgainByAWaitBegunBeforeItRuns)
     EXPECT_FALSE(inWait);
 }
 
+namespace {
+// A window that takes a close and notes what was under way when it came.
+class ClosingWindow : public QWidget {
+public:
+    std::function<void()> OnClose;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override
+    {
+        OnClose();
+        QWidget::closeEvent(Event);
+    }
+};
+} // namespace
+
+// Two failures held for the end of the waits (a timer's error, a change
+// log's) and a close the operator asked for during the wait: each failure's
+// box comes up and is answered before the next comes, and the close is
+// asked only after both: a window closed while a box still waited to be
+// read may end the program, the failure never said.
+TEST_F(ServerWaitTest, FailuresHeldForTheWaitsAreSaidOneByOneBeforeAHeldCloseIsAsked)
+{
+    ClosingWindow window;
+    window.show();
+    QStringList order;
+    QString open; // the box on the screen
+    window.OnClose = [&] { order << (open.isEmpty() ? QStringLiteral("close") : QStringLiteral("close over ") + open); };
+    const auto box = [&](const QString& Name) {
+        return [&, Name] {
+            order << (open.isEmpty() ? Name : Name + QStringLiteral(" over ") + open);
+            const QString under = std::exchange(open, Name);
+            // The box's own loop, until the operator reads it.
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            open = under;
+        };
+    };
+    {
+        TServerWait wait(QStringLiteral("Serviciu"), QString(), true, 5000);
+        RunWith(wait, [&] {
+            AfterServerWaits(box(QStringLiteral("first")));
+            window.windowHandle()->close();
+            AfterServerWaits(box(QStringLiteral("second")));
+            QCoreApplication::processEvents();
+            wait.Finish();
+        });
+    }
+    EXPECT_TRUE(order.isEmpty()) << "said or asked inside the call that waited";
+    for (int i = 0; i < 5 && window.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("close")}))
+        << order.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(window.isVisible());
+}
+
 // The tests' script of a wait turns a fault into a failure, never a hang: a
 // step that never comes ends the wait by its bound on the clock, also when
 // that move of the clock runs a timer that waits for a server in turn (a
@@ -418,31 +473,73 @@ TEST_F(ServerWaitTest, AScriptStepDueAfterTheThreadWasHeldRuns)
     EXPECT_TRUE(ran);
 }
 
+namespace {
+// The thread held (a busy machine) when the progress window gets Type.
+class HeldAt : public QObject {
+public:
+    explicit HeldAt(QEvent::Type Type) : FType(Type) { qApp->installEventFilter(this); }
+    ~HeldAt() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        // (A window that goes is no longer ProgressWindow() by then.)
+        if (Event->type() == FType && dynamic_cast<TTavrProgres*>(Watched))
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return false;
+    }
+
+private:
+    const QEvent::Type FType;
+};
+} // namespace
+
 // A stuck wait that shows Renunt is ended by it, and the test's clock stays
 // where it was: an hour moved on after the wait had ended would reach the
 // test's next step (its times, the timers of the window it goes on with).
+// Also on a busy machine: the thread held as the progress window shows
+// (before its Renunt is connected) or as it goes (the wait's end serves
+// events while the wait still counts as under way). The script is stuck
+// once the wait's loop runs, not after a while of real time.
 TEST_F(ServerWaitTest, AScriptEndsAStuckWaitByItsRenuntAndLeavesTheClockAlone)
 {
-    std::optional<TServerWait::TEnd> end;
-    qint64 shown = -1;
-    EXPECT_NONFATAL_FAILURE(
-        {
-            WaitScript script(*Clock, 50);
-            script.Then([] { return false; }, [] {});
+    const struct {
+        const char* What;
+        std::optional<QEvent::Type> Held;
+    } cases[] = {
+        {"the thread never held", std::nullopt},
+        {"held as the window shows", QEvent::Show},
+        {"held as the window goes", QEvent::Hide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::optional<HeldAt> hold;
+        if (c.Held)
+            hold.emplace(*c.Held);
+        std::optional<TServerWait::TEnd> end;
+        qint64 shown = -1;
+        bool waiting = false;
+        EXPECT_NONFATAL_FAILURE(
             {
-                TServerWait wait(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), true, 5000);
-                Clock->Advance(TServerWait::NoticeDelayMs); // the notice, with its Renunt
-                shown = Clock->Now();
-                end = wait.Run();
-            }
-            // The test's next step, the script still there.
-            bool after = false;
-            QTimer::singleShot(0, [&] { after = true; });
-            while (!after)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        },
-        "a step of the wait never came");
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, TServerWait::Cancelled);
-    EXPECT_EQ(Clock->Now(), shown) << "the clock moved on after the wait had ended";
+                WaitScript script(*Clock, [&] { return waiting; });
+                script.Then([] { return false; }, [] {});
+                {
+                    TServerWait wait(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), true, 5000);
+                    Clock->Advance(TServerWait::NoticeDelayMs); // the notice, with its Renunt
+                    shown = Clock->Now();
+                    QTimer::singleShot(0, [&] { waiting = true; }); // from the wait's own loop
+                    end = wait.Run();
+                    waiting = false;
+                }
+                // The test's next step, the script still there.
+                bool after = false;
+                QTimer::singleShot(0, [&] { after = true; });
+                while (!after)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            },
+            "a step of the wait never came");
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(*end, TServerWait::Cancelled);
+        EXPECT_EQ(Clock->Now(), shown) << "the clock moved on after the wait had ended";
+    }
 }
