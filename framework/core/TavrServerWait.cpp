@@ -16,6 +16,58 @@
 #include <utility>
 #include <vector>
 
+namespace {
+// Runs Act from the event loop once Box is gone (hidden or freed).
+class TAfterBox : public QObject {
+public:
+    TAfterBox(QWidget* Box, std::function<void()> Act) : FAct(std::move(Act))
+    {
+        Box->installEventFilter(this);
+        connect(Box, &QObject::destroyed, this, [this] { Gone(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Hide)
+            Gone();
+        return false;
+    }
+
+private:
+    void Gone()
+    {
+        if (!FAct)
+            return;
+        QMetaObject::invokeMethod(qApp, std::exchange(FAct, nullptr), Qt::QueuedConnection);
+        deleteLater();
+    }
+
+    std::function<void()> FAct;
+};
+
+// Asks again what the window system asked during the waits. A box still
+// open then (the call's own message, read after its wait) blocks the
+// windows, and the window system's own request would be refused while it
+// shows: asked once it is answered, never over it (a close that ended the
+// program would take the message away unread).
+void AskAgain(const QPointer<QObject>& Target, QEvent::Type Type)
+{
+    if (!Target)
+        return;
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != Target) {
+        new TAfterBox(box, [Target, Type] { AfterServerWaits([Target, Type] { AskAgain(Target, Type); }); });
+        return;
+    }
+    if (Type != QEvent::Close)
+        QCoreApplication::postEvent(Target, new QEvent(Type));
+    else if (auto* window = qobject_cast<QWindow*>(Target.data()))
+        window->close();
+    else if (auto* widget = qobject_cast<QWidget*>(Target.data()))
+        widget->close();
+}
+} // namespace
+
 // Lets through only what ProgressMayReceive allows, and holds back what the
 // window system asks that would open a window, to ask it again after the wait.
 class TServerWaitGate : public QObject {
@@ -44,16 +96,7 @@ public:
             qApp->removeEventFilter(this);
         FInstalled = false;
         for (const THeld& held : std::exchange(FHeld, {}))
-            AfterServerWaits([target = held.Target, type = held.Type] {
-                if (!target)
-                    return;
-                if (type != QEvent::Close)
-                    QCoreApplication::postEvent(target, new QEvent(type));
-                else if (auto* window = qobject_cast<QWindow*>(target.data()))
-                    window->close();
-                else if (auto* widget = qobject_cast<QWidget*>(target.data()))
-                    widget->close();
-            });
+            AfterServerWaits([target = held.Target, type = held.Type] { AskAgain(target, type); });
     }
 
 protected:
