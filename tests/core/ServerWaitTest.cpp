@@ -532,10 +532,7 @@ TEST_F(ServerWaitTest, AScriptEndsAStuckWaitByItsRenuntAndLeavesTheClockAlone)
                     waiting = false;
                 }
                 // The test's next step, the script still there.
-                bool after = false;
-                QTimer::singleShot(0, [&] { after = true; });
-                while (!after)
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                ServeQueued();
             },
             "a step of the wait never came");
         ASSERT_TRUE(end.has_value());

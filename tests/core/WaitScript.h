@@ -4,6 +4,7 @@
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TavrServerWait.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
@@ -148,3 +149,13 @@ private:
     QPointer<TTavrProgres> FPressedOn; // the window it was pressed on, while it shows
     std::function<bool()> FOverdue;    // when the script is stuck, if not by real time
 };
+
+// Serves the event loop until what was queued before this has run (and
+// Until holds, when given): what the waits held comes up from it.
+inline void ServeQueued(const std::function<bool()>& Until = nullptr)
+{
+    bool after = false;
+    QTimer::singleShot(0, [&] { after = true; });
+    while (!after || (Until && !Until()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}

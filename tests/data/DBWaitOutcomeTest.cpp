@@ -328,10 +328,7 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
             }
         }
         // What the waits held comes up from the event loop, before this.
-        bool after = false;
-        QTimer::singleShot(0, [&] { after = true; });
-        while (!after)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ServeQueued();
         const QStringList shown = boxes->Texts;
         boxes.reset();
         ASSERT_TRUE(inner.has_value());
@@ -444,10 +441,7 @@ TEST_F(DBWaitOutcome, AStatementGivenUpInsideACallOnAWorkerIsNeverLostNorHeld)
             EXPECT_TRUE(script.Done());
         }
         // What the waits held comes up from the event loop, before this.
-        bool after = false;
-        QTimer::singleShot(0, [&] { after = true; });
-        while (!after)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ServeQueued();
         const QStringList shown = boxes->Texts;
         boxes.reset();
         ASSERT_TRUE(inner.has_value());
@@ -520,10 +514,7 @@ TEST_F(DBWaitOutcome, AChangeLogWrittenInsideAWaitSaysOnlyItsOwnFailureAfterIt)
             EXPECT_TRUE(script.Done());
         }
         // What the waits held comes up from the event loop, before this.
-        bool after = false;
-        QTimer::singleShot(0, [&] { after = true; });
-        while (!after || (own && boxes->Texts.isEmpty()))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ServeQueued([&] { return !own || !boxes->Texts.isEmpty(); });
         const QStringList shown = boxes->Texts;
         boxes.reset();
         EXPECT_TRUE(written);
