@@ -165,6 +165,8 @@ std::vector<TServerWait*>& Running()
 // call that ended the waits may begin the next before the event loop idles
 // (the next statement, the next batch of a read), and a window opened inside
 // that wait would take no input while the wait could not return.
+// An act that fails goes to the application's handler of errors, as it
+// would from a call of its own; the acts after it still come.
 void RunHeld(std::vector<std::function<void()>> Acts)
 {
     for (auto act = Acts.begin(); act != Acts.end(); ++act) {
@@ -172,7 +174,14 @@ void RunHeld(std::vector<std::function<void()>> Acts)
             Deferred().insert(Deferred().begin(), std::make_move_iterator(act), std::make_move_iterator(Acts.end()));
             return;
         }
-        (*act)();
+        try {
+            (*act)();
+        } catch (...) {
+            std::vector<std::function<void()>> rest(std::make_move_iterator(act + 1), std::make_move_iterator(Acts.end()));
+            QMetaObject::invokeMethod(
+                qApp, [rest = std::move(rest)]() mutable { RunHeld(std::move(rest)); }, Qt::QueuedConnection);
+            throw;
+        }
     }
 }
 } // namespace

@@ -14,6 +14,9 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TavrServerWait.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
 #include "support/StateGuard.h"
 
 #include <QApplication>
@@ -407,6 +410,34 @@ TEST_F(ServerWaitTest, FailuresHeldForTheWaitsAreSaidOneByOneBeforeAHeldCloseIsA
     for (int i = 0; i < 5 && window.isVisible(); ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(order, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("close")}))
+        << order.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(window.isVisible());
+}
+
+// An act held for the end of the waits that fails (an error its box met,
+// an abort) goes to the application's handler of errors, and the acts held
+// after it still come: the next failure is said, the held close is asked.
+TEST_F(ServerWaitTest, AHeldActThatFailsLeavesTheActsAfterItToCome)
+{
+    ClosingWindow window;
+    window.show();
+    QStringList order;
+    window.OnClose = [&] { order << QStringLiteral("close"); };
+    const TApplication::ExceptionHandler before = PlatformState.ExceptionHandler;
+    TApplication::SetOnException([&](const std::exception& e) { order << QString::fromUtf8(e.what()); });
+    {
+        TServerWait wait(QStringLiteral("Serviciu"), QString(), true, 5000);
+        RunWith(wait, [&] {
+            AfterServerWaits([] { throw Exception(QStringLiteral("first failed")); });
+            window.windowHandle()->close();
+            AfterServerWaits([&] { order << QStringLiteral("second"); });
+            wait.Finish();
+        });
+    }
+    for (int i = 0; i < 5 && window.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    TApplication::SetOnException(before);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first failed"), QStringLiteral("second"), QStringLiteral("close")}))
         << order.join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(window.isVisible());
 }
