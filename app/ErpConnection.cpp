@@ -55,16 +55,6 @@ QString ShapeFailure(const TTavrDBSQLTable& Query, const QString& What, const QS
                        missing.isEmpty() ? EditorText("mlOColoana") : missing.join(QStringLiteral(", "))});
 }
 
-// A wait the operator gave up (Renunt) is his choice, not an error: said as
-// information ("Informatie :"), where a failure is an error ("Eroare !").
-TMsgDlgType FailureType(const std::exception& e)
-{
-    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
-    const bool cancelled = db && (db->ConnectFailure() == TDBConnectFailure::Cancelled ||
-                                  db->WaitFailure() == TDBWaitFailure::Cancelled);
-    return cancelled ? mtInformation : mtError;
-}
-
 const TErpList& ErpList(int Kind)
 {
     static const TErpList warehouses{
@@ -213,8 +203,8 @@ bool TErpConnection::ConnectErp()
         if (CurrentSQLConnection == FConn)
             CurrentSQLConnection = nullptr;
         EnsureEditorSession();
-        ShowMessageOk(ShowMessageBox, EditorText("mlNuMaPotConectaLaBazaDeDateZQE") + CRLF2 + DBErrorText(e),
-                      FailureType(e));
+        ShowFailureOk(ShowMessageBox, EditorText("mlNuMaPotConectaLaBazaDeDateZQE") + CRLF2 + DBErrorText(e),
+                      DBWaitGivenUpError(e));
         return false;
     }
     FConnCheie = key;
@@ -229,7 +219,7 @@ void TErpConnection::TestConnection()
     const QString firma = FSettings.SettingValue(QStringLiteral("NumeFirma"));
     qint64 count = 0;
     QString failure;
-    TMsgDlgType failureType = mtError;
+    bool givenUp = false;
     try {
         const THourGlass hourGlass;
         TTavrDBSQLTable query;
@@ -245,12 +235,12 @@ void TErpConnection::TestConnection()
         query.Close();
     } catch (const std::exception& e) {
         failure = ReadFailureText(e);
-        failureType = FailureType(e);
+        givenUp = DBWaitGivenUpError(e);
     }
     if (!failure.isEmpty()) {
-        ShowMessageOk(ShowMessageBox,
+        ShowFailureOk(ShowMessageBox,
                       EditorText("mlMamConectatLaBazaDeDateDarNuPotCitiDinFirmaS", {firma}) + CRLF2 + failure,
-                      failureType);
+                      givenUp);
         return;
     }
     ShowMessageOk(ShowMessageBox,
@@ -281,7 +271,7 @@ bool TErpConnection::ReadErpList(int Kind, TPickRows& Rows)
         return false;
     const TErpList& list = ErpList(Kind);
     QString failure;
-    TMsgDlgType failureType = mtError;
+    bool givenUp = false;
     try {
         const THourGlass hourGlass;
         TTavrDBSQLTable query;
@@ -303,11 +293,11 @@ bool TErpConnection::ReadErpList(int Kind, TPickRows& Rows)
         }
     } catch (const std::exception& e) {
         failure = ReadFailureText(e);
-        failureType = FailureType(e);
+        givenUp = DBWaitGivenUpError(e);
     }
     if (!failure.isEmpty()) {
         Rows.clear();
-        ShowMessageOk(ShowMessageBox, EditorText("mlEroareLaCitireaDinBazaDeDateZQE") + CRLF2 + failure, failureType);
+        ShowFailureOk(ShowMessageBox, EditorText("mlEroareLaCitireaDinBazaDeDateZQE") + CRLF2 + failure, givenUp);
         return false;
     }
     if (Rows.isEmpty()) {

@@ -14,3 +14,9 @@ using TShowMessageBox =
 
 // An information, warning or error with the single button OK.
 void ShowMessageOk(const TShowMessageBox& Show, const QString& Text, TMsgDlgType DlgType);
+
+// A failure with OK. One that only gave up a wait is the operator's choice,
+// said as information ("Informatie :"), else an error ("Eroare !"); given up
+// because the wait around it ended for good, it is that wait's caller's to
+// say (LeftToServerWait), and nothing shows now.
+void ShowFailureOk(const TShowMessageBox& Show, const QString& Text, bool GivenUp);

@@ -103,14 +103,7 @@ bool TZevuRavodaLists::ReadList(const QString& Token, int Kind, TPickRows& Rows)
         const THourGlass hourGlass;
         TZevuRavoda client = NewClient(Token);
         if (!(client.*def.Method)()) {
-            // A wait the operator gave up is his choice, not an error: said
-            // as information ("Informatie :"), where a failed call is an
-            // error ("Eroare !").
-            const bool cancelled = client.Failure.Kind == TRestFailure::Cancelled;
-            // Given up with a wait around it: that wait's caller says it.
-            if (cancelled && ServerWaitGivenUp())
-                return false;
-            ShowMessageOk(ShowMessageBox, client.ErrorText(), cancelled ? mtInformation : mtError);
+            ShowFailureOk(ShowMessageBox, client.ErrorText(), client.Failure.Kind == TRestFailure::Cancelled);
             return false;
         }
         Rows = ListRows(Kind, client.ResponseObj());
@@ -143,8 +136,12 @@ bool TZevuRavodaLists::Overview(const QString& Token, QStringList& Lines)
         // A wait the operator gave up leaves the section unread, as the
         // ones after it, rather than in error.
         if (!ok && client.Failure.Kind == TRestFailure::Cancelled) {
-            // Given up with a wait around it: no overview shows, that wait's caller says it.
-            if (ServerWaitGivenUp())
+            // Given up with a wait around it: no overview shows, that wait's
+            // caller says it (or, should that wait's work come through after
+            // all, the section's give-up is said then).
+            if (LeftToServerWait([show = ShowMessageBox, text = client.ErrorText()] {
+                    ShowMessageOk(show, text, mtInformation);
+                }))
                 return false;
             Lines << SectionHead(section) << Indent + EditorText("mlNecititS", {client.ErrorText()}) << QString();
             notRead = EditorText("mlAiOpritAsteptarea");

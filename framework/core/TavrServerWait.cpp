@@ -13,10 +13,60 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-
-#include <algorithm>
 #include <utility>
 #include <vector>
+
+namespace {
+// Runs Act from the event loop once Box is gone (hidden or freed).
+class TAfterBox : public QObject {
+public:
+    TAfterBox(QWidget* Box, std::function<void()> Act) : FAct(std::move(Act))
+    {
+        Box->installEventFilter(this);
+        connect(Box, &QObject::destroyed, this, [this] { Gone(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Hide)
+            Gone();
+        return false;
+    }
+
+private:
+    void Gone()
+    {
+        if (!FAct)
+            return;
+        QMetaObject::invokeMethod(qApp, std::exchange(FAct, nullptr), Qt::QueuedConnection);
+        deleteLater();
+    }
+
+    std::function<void()> FAct;
+};
+
+// Asks again what the window system asked during the waits. A box still
+// open then (the call's own message, read after its wait) blocks the
+// windows, and the window system's own request would be refused while it
+// shows: asked once it is answered, never over it (a close that ended the
+// program would take the message away unread).
+void AskAgain(const QPointer<QObject>& Target, QEvent::Type Type)
+{
+    if (!Target)
+        return;
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != Target) {
+        new TAfterBox(box, [Target, Type] { AfterServerWaits([Target, Type] { AskAgain(Target, Type); }); });
+        return;
+    }
+    if (Type != QEvent::Close)
+        QCoreApplication::postEvent(Target, new QEvent(Type));
+    else if (auto* window = qobject_cast<QWindow*>(Target.data()))
+        window->close();
+    else if (auto* widget = qobject_cast<QWidget*>(Target.data()))
+        widget->close();
+}
+} // namespace
 
 // Lets through only what ProgressMayReceive allows, and holds back what the
 // window system asks that would open a window, to ask it again after the wait.
@@ -36,28 +86,17 @@ public:
         qApp->installEventFilter(this);
     }
 
-    // Takes the gate away and asks again, from the event loop, what it held.
+    // Takes the gate away and asks again what it held, once the waits are
+    // over (AfterServerWaits): after what they held before, so that a
+    // failure held for their end is said before a close it may end the
+    // program with.
     void Open()
     {
         if (FInstalled)
             qApp->removeEventFilter(this);
         FInstalled = false;
-        for (const THeld& held : FHeld) {
-            QObject* target = held.Target;
-            if (!target)
-                continue;
-            if (held.Type == QEvent::Close) {
-                if (auto* window = qobject_cast<QWindow*>(target))
-                    QMetaObject::invokeMethod(
-                        window, [window] { window->close(); }, Qt::QueuedConnection);
-                else if (auto* widget = qobject_cast<QWidget*>(target))
-                    QMetaObject::invokeMethod(
-                        widget, [widget] { widget->close(); }, Qt::QueuedConnection);
-            } else {
-                QCoreApplication::postEvent(target, new QEvent(held.Type));
-            }
-        }
-        FHeld.clear();
+        for (const THeld& held : std::exchange(FHeld, {}))
+            AfterServerWaits([target = held.Target, type = held.Type] { AskAgain(target, type); });
     }
 
 protected:
@@ -118,6 +157,33 @@ std::vector<TServerWait*>& Running()
     static std::vector<TServerWait*> waits;
     return waits;
 }
+
+// What the waits held, from the event loop, one act after the other: an act
+// that opens a box is answered before the next comes up (a held close would
+// otherwise end the program under a failure's box still to be read). What is
+// left is held again, in its order, if a wait runs when it comes up: the
+// call that ended the waits may begin the next before the event loop idles
+// (the next statement, the next batch of a read), and a window opened inside
+// that wait would take no input while the wait could not return.
+// An act that fails goes to the application's handler of errors, as it
+// would from a call of its own; the acts after it still come.
+void RunHeld(std::vector<std::function<void()>> Acts)
+{
+    for (auto act = Acts.begin(); act != Acts.end(); ++act) {
+        if (ServerWaiting()) {
+            Deferred().insert(Deferred().begin(), std::make_move_iterator(act), std::make_move_iterator(Acts.end()));
+            return;
+        }
+        try {
+            (*act)();
+        } catch (...) {
+            std::vector<std::function<void()>> rest(std::make_move_iterator(act + 1), std::make_move_iterator(Acts.end()));
+            QMetaObject::invokeMethod(
+                qApp, [rest = std::move(rest)]() mutable { RunHeld(std::move(rest)); }, Qt::QueuedConnection);
+            throw;
+        }
+    }
+}
 } // namespace
 
 TServerWait::TServerWait(QString Caption, QString Notice, bool MayCancel, int TimeoutMs)
@@ -141,6 +207,11 @@ TServerWait::~TServerWait()
     TimerClock().Stop(FTimeoutTimer);
     if (FShown)
         DoneProgress();
+    // Its work came through though given up, and its caller tells of no
+    // give-up: what the work inside it left to that caller is said now.
+    if (!FEnded)
+        for (std::function<void()>& say : std::exchange(FUnsaid, {}))
+            AfterServerWaits(std::move(say));
     // What is still queued is served with the gate on: input typed or
     // clicked during the wait is dropped, not delivered to the window that
     // the call returns to.
@@ -149,17 +220,20 @@ TServerWait::~TServerWait()
     FGate->Open();
     if (--CoreState.ServerWaits > 0)
         return;
-    // Each act is held again if a wait runs when it comes up: the call that
-    // ended this wait may begin the next before the event loop idles (the
-    // next statement, the next batch of a read), and a window opened inside
-    // that wait would take no input while the wait could not return.
-    for (std::function<void()>& act : std::exchange(Deferred(), {}))
-        QMetaObject::invokeMethod(
-            qApp, [act = std::move(act)]() mutable { AfterServerWaits(std::move(act)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [acts = std::exchange(Deferred(), {})]() mutable { RunHeld(std::move(acts)); }, Qt::QueuedConnection);
 }
 
 TServerWait::TEnd TServerWait::Run()
 {
+    // Begun inside a wait whose work gives itself up (a timer that wait
+    // serves after its Renunt, a call on a worker's): given up at once, else
+    // it would run to its own bound, holding the wait around it, while the
+    // Renunt shown would do nothing. (A wait that ended for good serves no
+    // timer: its loop is returning.)
+    if (!GivenUp() && std::any_of(Running().begin(), Running().end(),
+                                  [](const TServerWait* w) { return w->FCancelAsked && !w->FEnded; }))
+        CancelPressed();
     if (FEnded)
         return FEnd;
     if (!FStepDone) {
@@ -245,6 +319,16 @@ bool ServerWaiting() { return CoreState.ServerWaits > 0; }
 bool ServerWaitGivenUp()
 {
     return std::any_of(Running().begin(), Running().end(), [](const TServerWait* w) { return w->GivenUp(); });
+}
+
+bool LeftToServerWait(std::function<void()> Say)
+{
+    const auto outer =
+        std::find_if(Running().begin(), Running().end(), [](const TServerWait* w) { return w->GivenUp(); });
+    if (outer == Running().end())
+        return false;
+    (*outer)->FUnsaid.push_back(std::move(Say));
+    return true;
 }
 
 void AfterServerWaits(std::function<void()> Act)

@@ -126,6 +126,13 @@ QString DBErrorAdvice(const std::exception& e)
     return {};
 }
 
+bool DBWaitGivenUpError(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
+    return db && (db->WaitFailure() == TDBWaitFailure::Cancelled ||
+                  db->ConnectFailure() == TDBConnectFailure::Cancelled);
+}
+
 QString DBErrorText(const std::exception& e, const QString& LineBreak)
 {
     const auto* own = dynamic_cast<const Exception*>(&e);

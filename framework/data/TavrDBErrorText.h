@@ -11,6 +11,9 @@
 // A server's text without the statement it quotes and the caret under it
 // (the program's own SQL, not the operator's); its other lines as they are.
 QString WithoutStatementEcho(const QString& Text);
+// The error of database work whose wait was given up (Renunt, or the end
+// of the wait around it), not a failure of its own: a statement or a connect.
+bool DBWaitGivenUpError(const std::exception& e);
 // What happened and what to do; empty for any other error.
 QString DBErrorAdvice(const std::exception& e);
 // The advice, an empty line and the error's own text (its technical

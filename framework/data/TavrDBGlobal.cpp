@@ -3,10 +3,12 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrLockFiles.h"
 #include "framework/core/TavrMultiLangDlg.h"
+#include "framework/core/TavrServerWait.h"
 #include "framework/core/TexteCtrl32.h"
 #include "framework/core/uCustomStrings.h"
 #include "framework/data/DataState.h"
 #include "framework/data/TavrDBDataViewIntf.h"
+#include "framework/data/TavrDBWait.h"
 #include "framework/data/TavrDBSQLTable.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrSqlText.h"
@@ -258,9 +260,17 @@ void WritePassModifLog(const QString& tableName, qint64 codMaster)
                 log->Delete();
             }
         }
-    } catch (const std::exception&) {
-        TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareLaSalvareNotifymodifPentruTabelaS")), {tableName}),
-                       MLCtrl32()->Text(QStringLiteral("mlNotifymodifError")), mtError, 0, {mbOK}, mbOK, 0);
+    } catch (const std::exception& e) {
+        const auto say = [tableName] {
+            TavrMessageDlg(FormatText(MLCtrl32()->Text(QStringLiteral("mlEroareLaSalvareNotifymodifPentruTabelaS")),
+                                      {tableName}),
+                           MLCtrl32()->Text(QStringLiteral("mlNotifymodifError")), mtError, 0, {mbOK}, mbOK, 0);
+        };
+        // Given up with the wait around it: that wait's caller says it (the
+        // rows stay for the next save). Any other failure is said after the
+        // waits: a box opened inside one would take no input.
+        if (!LeftToGivenUpWait(e, say))
+            AfterServerWaits(say);
     }
 }
 

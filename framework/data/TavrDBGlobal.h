@@ -52,7 +52,9 @@ int LookupTextCacheCount();
 
 // Writes the pending changes of one table (a "TMP_" work table counts as
 // its base table) into the ERP's change log Pass_MODIF and drops them from
-// ChangeLogTable once written. A failure is shown to the user; the rows stay.
+// ChangeLogTable once written. A failure is shown to the user (after the
+// waits for a server; not when it only gave up the write with a wait around
+// it, whose caller says that); the rows stay.
 void WritePassModifLog(const QString& tableName, qint64 codMaster);
 // The table name the change rows carry for a table or its work table.
 QString PassModifTableName(const QString& tableName);

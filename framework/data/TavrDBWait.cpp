@@ -2,6 +2,7 @@
 
 #include "framework/core/TavrServerWait.h"
 #include "framework/core/TimerClock.h"
+#include "framework/data/TavrDBErrorText.h"
 #include "platform/GuardedConnect.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,11 @@ QString DBWaitNotice(const TDBWaitTarget& Target)
     return QStringLiteral("Astept raspunsul serverului de baze de date %1, cel mult %2 secunde...")
         .arg(Target.Server)
         .arg(Target.Seconds);
+}
+
+bool LeftToGivenUpWait(const std::exception& e, std::function<void()> Say)
+{
+    return DBWaitGivenUpError(e) && LeftToServerWait(std::move(Say));
 }
 
 std::unique_ptr<TDBWait> MakeServedDBWait(const TDBWaitTarget& Target, TDBCancel& Cancel)

@@ -1,6 +1,7 @@
 #include "framework/core/CoreState.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/data/TavrDBErrorText.h"
+#include "framework/data/TavrDBWait.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
@@ -170,19 +171,19 @@ void TTavrGlobalException::OnException(const std::exception& e)
     // ZevuRavoda calls given up so stay silent alike (ZevuRavodaLists). Only
     // that give-up goes unsaid: a session's failure of its own in the same
     // wait (its own bound, an answer too large, a lost link) is said.
-    const auto* db = dynamic_cast<const EDBEngineError*>(&e);
-    const bool givenUp = db && (db->WaitFailure() == TDBWaitFailure::Cancelled ||
-                                db->ConnectFailure() == TDBConnectFailure::Cancelled);
-    if (givenUp && ServerWaitGivenUp()) {
+    // (Should that wait's work come through after all, its caller tells of
+    // no give-up, and the box is shown then: LeftToServerWait.)
+    const auto say = [text = MessageFor(e)] {
+        TavrMessageDlg(text, MLCtrl32()->Text(QStringLiteral("mlEroare")), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
+    };
+    if (LeftToGivenUpWait(e, say)) {
         TraceIgnoredError(QStringLiteral("Given up with the wait around it"));
         return;
     }
     // An error raised by a timer or a paint served during a wait for a
     // server (a call refused because the session waits) is shown after the
     // wait: a message box inside it would take no input.
-    AfterServerWaits([text = MessageFor(e)] {
-        TavrMessageDlg(text, MLCtrl32()->Text(QStringLiteral("mlEroare")), mtError, 0, TMsgDlgButtons{mbOK}, mbOK, 0);
-    });
+    AfterServerWaits(say);
 }
 
 TTavrGlobalException& GlobalExceptionHandler()

@@ -1,5 +1,6 @@
 #include "framework/data/TavrWorkerCall.h"
 #include "framework/core/TavrServerWait.h"
+#include "framework/data/TavrDBErrorText.h"
 #include "platform/db/DbConnection.h"
 
 #include <exception>
@@ -28,6 +29,17 @@ void RunOnWorker(TDBConnection& conn, const std::function<void()>& work, const Q
     wait.Run();
     worker.join();
     conn.LendTo(std::thread::id());
-    if (failure)
+    if (!failure)
+        return;
+    // The work ended with the give-up, which the caller tells of: what
+    // another session given up inside the wait left unsaid goes with it.
+    // Work that came through after Renunt, or failed of its own, leaves it
+    // to be said as the wait ends (nothing given up goes unsaid).
+    try {
         std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        if (DBWaitGivenUpError(e))
+            wait.GiveUpSaid();
+        throw;
+    }
 }

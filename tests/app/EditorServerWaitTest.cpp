@@ -12,11 +12,13 @@
 #include "SettingsTestSupport.h"
 #include "core/ManualClock.h"
 #include "core/PostedClick.h"
+#include "core/ScriptedAnswers.h"
 #include "core/WaitScript.h"
 #include "forms/FormsTestSupport.h"
 #include "app/EditorControls.h"
 #include "support/FindControl.h"
 #include "app/ErpConnection.h"
+#include "app/MessageBox.h"
 #include "app/ZevuRavodaConfigFrm.h"
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
@@ -215,6 +217,53 @@ TEST_F(EditorServerWait, EveryWaitHoldsTheWindowsRequestsAndDropsItsInput)
         EXPECT_EQ(ControlText(token), QStringLiteral("tok-1"));
         EXPECT_EQ(ProgressWindow(), nullptr);
         Log.Shown.clear();
+        Form.reset();
+    }
+}
+
+// The window closed during a wait that Renunt then ends, with the editor's
+// own message boxes: the call's message (the operator's cancel) comes up
+// first, and the close asks whether to save only once that message was
+// read, never over it (a close that ends the program would take it away
+// unread). Answered Renunt, the window stays; answered Nu, it closes.
+TEST_F(EditorServerWait, AWindowClosedDuringAWaitAsksOnlyOnceTheCallsMessageWasRead)
+{
+    for (const char* answer : {"BtnRenunt", "BtnNu"}) {
+        SCOPED_TRACE(answer);
+        PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("COUNT(*) FROM NGEST")});
+        ASSERT_NE(proxy.Port(), 0);
+        Open(proxy.Port());
+        Form->SetShowMessageBox(::ShowMessageBox);
+        SetControlText(Control("EIntervalUpdate"), QStringLiteral("5")); // the close asks whether to save
+        QWindow* window = Form->windowHandle();
+        ScriptedAnswers boxes({QStringLiteral("BtnOk"), QLatin1String(answer)});
+        QList<bool> over; // each box opened over another still open
+        boxes.OnShown = [&](TMessageForm* Box, int) {
+            bool another = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                another = another || (w != Box && qobject_cast<TMessageForm*>(w) && w->isVisible());
+            over << another;
+        };
+        WaitScript script(*Clock);
+        script.Then([&] { return ServerWaiting() && proxy.Triggered(); },
+                    [&] {
+                        window->close();
+                        Clock->Advance(TServerWait::NoticeDelayMs);
+                        ASSERT_NE(ProgressWindow(), nullptr);
+                        ProgressWindow()->oBtCancel->click();
+                    });
+        ClickControl(Control("BTestBD"));
+        EXPECT_TRUE(script.Done());
+        // (A question that never comes fails the test, far past any load.)
+        for (int turn = 0; boxes.Texts.size() < 2 && turn < 2000; ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_EQ(boxes.Texts.size(), 2) << boxes.Texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(boxes.Texts[0].contains(QStringLiteral("Ai oprit asteptarea"))) << boxes.Texts[0].toStdString();
+        EXPECT_EQ(boxes.Texts[1], QStringLiteral("Ai modificat setarile. Le salvezi?"));
+        EXPECT_EQ(over, (QList<bool>{false, false})) << "the close's question opened over the call's message";
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(Form->isVisible(), QLatin1String(answer) == QLatin1String("BtnRenunt"));
         Form.reset();
     }
 }

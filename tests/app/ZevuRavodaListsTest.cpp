@@ -5,7 +5,9 @@
 // time-out, and that a call given up with a wait around it leaves that
 // wait's caller to say so.
 #include "SettingsTestSupport.h"
+#include "app/ErpConnection.h"
 #include "app/ZevuRavodaLists.h"
+#include "app/ZevuRavodaSettings.h"
 #include "core/ManualClock.h"
 #include "core/ScriptedAnswers.h"
 #include "data/ErpTestSupport.h"
@@ -369,7 +371,8 @@ TEST_F(ZevuRavodaListsTest, ASilentServiceEndsAtTheTimeOut)
 }
 
 // Work a timer runs inside another wait (a pick, the overview, a database
-// statement), on servers gone silent: when the wait around it ends for good,
+// statement, the editor's connection test and ERP pick), on servers gone
+// silent: when the wait around it ends for good,
 // by its bound or by the operator's Renunt on its notice (also a call on a
 // worker's own Renunt, which asks its work to give itself up), the work is
 // given up with it and says nothing of its own (no message, no overview, no
@@ -390,7 +393,7 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
     // WorkerRenunt: the wait around it is a call on a worker, given up by
     // its own Renunt (which asks the work to give itself up).
     enum class Outer { BoundEnds, RenuntEnds, WorkerRenunt, None };
-    enum class Work { Pick, Overview, Statement };
+    enum class Work { Pick, Overview, Statement, ErpTest, ErpPick };
     const struct {
         const char* What;
         Work Inner;
@@ -408,12 +411,32 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
         {"a statement, Renunt of the wait around it", Work::Statement, Outer::RenuntEnds},
         {"a statement, Renunt of a call on a worker around it", Work::Statement, Outer::WorkerRenunt},
         {"a statement, its own Renunt", Work::Statement, Outer::None},
+        {"the connection test, the wait around it at its bound", Work::ErpTest, Outer::BoundEnds},
+        {"the connection test, Renunt of the wait around it", Work::ErpTest, Outer::RenuntEnds},
+        {"the connection test, Renunt of a call on a worker around it", Work::ErpTest, Outer::WorkerRenunt},
+        {"the connection test, its own Renunt", Work::ErpTest, Outer::None},
+        {"an ERP pick, the wait around it at its bound", Work::ErpPick, Outer::BoundEnds},
+        {"an ERP pick, Renunt of the wait around it", Work::ErpPick, Outer::RenuntEnds},
+        {"an ERP pick, Renunt of a call on a worker around it", Work::ErpPick, Outer::WorkerRenunt},
+        {"an ERP pick, its own Renunt", Work::ErpPick, Outer::None},
     };
+    const TempExeFolder folder; // the ERP login's built-in password
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         Log.Shown.clear();
-        PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_given_up")});
+        // The statement the server goes silent at.
+        const QString trigger = c.Inner == Work::ErpTest   ? QStringLiteral("FROM NGEST")
+                                : c.Inner == Work::ErpPick ? QStringLiteral("FROM NCATPRET")
+                                                           : QStringLiteral("zq_given_up");
+        PgProxy proxy({PgProxy::Mode::Silent, trigger});
         ASSERT_NE(proxy.Port(), 0);
+        TZevuRavodaSettings settings{QStringLiteral("x.ini")};
+        settings.SetItemIndex(QStringLiteral("DBTYPE"), 1);
+        settings.SetText(QStringLiteral("DBNAME"), QStringLiteral("127.0.0.1:%1").arg(proxy.Port()));
+        settings.SetText(QStringLiteral("PG_DBNAME"), TestDb().Database);
+        settings.SetText(QStringLiteral("NumeFirma"), QStringLiteral("demo"));
+        TErpConnection erp{settings};
+        erp.ShowMessageBox = Log.Box();
         TTavrSQLConnection conn;
         SetProxyDbParams(conn, proxy.Port(), TestLogin::Erp);
         conn.SetAdmin(QStringLiteral("DEMO"));
@@ -438,12 +461,20 @@ TEST_F(ZevuRavodaListsTest, WorkGivenUpWithTheWaitAroundItSaysNothingOfItsOwn)
             }
             case Work::Overview: worked = Lists.Overview(Token, overview); break;
             case Work::Statement: conn.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_given_up")); break;
+            case Work::ErpTest: erp.TestConnection(); break;
+            case Work::ErpPick: {
+                TPickRows rows;
+                worked = erp.ReadErpList(12, rows);
+                break;
+            }
             }
         };
         WaitScript script(*clock);
         script.Then(
             [&] {
-                const bool reached = c.Inner == Work::Statement ? proxy.Triggered() : Server.RequestCount() > requests;
+                const bool reached = c.Inner == Work::Pick || c.Inner == Work::Overview
+                                         ? Server.RequestCount() > requests
+                                         : proxy.Triggered();
                 return reached && CoreState.ServerWaits >= (c.Around == Outer::None ? 1 : 2) &&
                        (!worker || worker->Waiting());
             },

@@ -14,6 +14,9 @@
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TavrServerWait.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/PlatformState.h"
 #include "support/StateGuard.h"
 
 #include <QApplication>
@@ -250,6 +253,82 @@ TEST_F(ServerWaitTest, RenuntOrTheBoundOfAWaitGivesUpTheWaitsInsideIt)
     }
 }
 
+// A call whose Renunt asks its work to give itself up (a call on a worker)
+// serves a timer that waits for a server in turn after that Renunt: the
+// inner wait is given up as it begins, its handler called at once where it
+// has one, never running to its own bound (a minute here) while the Renunt
+// shown does nothing. What work given up inside a wait leaves to that
+// wait's caller (LeftToServerWait) goes with the give-up the caller tells
+// of, or with the wait's own end for good, and is said after the waits when
+// the wait's work came through after all: never lost, never said twice.
+TEST_F(ServerWaitTest, AWaitGivenUpGivesUpWhatBeginsInsideItAndKeepsWhatItsWorkLeftUnsaid)
+{
+    enum class End { CameThrough, GiveUpSaid, RenuntEnded };
+    const struct {
+        const char* What;
+        bool InnerHandler;
+        End Outer;
+        int Said; // how often what the inner work left unsaid is said
+    } cases[] = {
+        {"the work came through", false, End::CameThrough, 1},
+        {"the work came through, the inner wait with a handler", true, End::CameThrough, 1},
+        {"the caller tells of the give-up", false, End::GiveUpSaid, 0},
+        {"Renunt ended the wait, no handler", false, End::RenuntEnded, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QObject scope;
+        int said = 0, innerCancels = 0;
+        bool left = false;
+        std::optional<TServerWait::TEnd> inner;
+        EXPECT_FALSE(LeftToServerWait([&] { ++said; })) << "no wait given up runs";
+        {
+            TServerWait outer(QStringLiteral("Baza"), QStringLiteral("Astept baza..."), true);
+            if (c.Outer != End::RenuntEnded)
+                outer.OnCancel = [] {}; // the work gives itself up in its own time
+            // The inner work: a timer's wait for a server, then what it
+            // leaves unsaid as given up.
+            const auto innerWork = [&] {
+                TServerWait nested(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), true, 60000);
+                if (c.InnerHandler)
+                    nested.OnCancel = [&] {
+                        ++innerCancels;
+                        nested.Finish();
+                    };
+                // Had the inner wait gone on, its own bound ends it.
+                QTimer::singleShot(0, &scope, [&] { Clock->Advance(60000); });
+                inner = nested.Run();
+                left = LeftToServerWait([&] { ++said; });
+            };
+            const TServerWait::TEnd end = RunWith(outer, [&] {
+                Clock->Advance(TServerWait::NoticeDelayMs);
+                ASSERT_NE(ProgressWindow(), nullptr);
+                if (c.Outer == End::RenuntEnded) {
+                    // The inner wait runs when Renunt comes.
+                    QTimer::singleShot(0, &scope, [&] { ProgressWindow()->oBtCancel->click(); });
+                    innerWork();
+                    return;
+                }
+                ProgressWindow()->oBtCancel->click();
+                QTimer::singleShot(0, &scope, [&] {
+                    innerWork();
+                    outer.Finish(); // the work ended
+                });
+            });
+            if (c.Outer == End::GiveUpSaid)
+                outer.GiveUpSaid();
+            EXPECT_EQ(end, c.Outer == End::RenuntEnded ? TServerWait::Cancelled : TServerWait::Done);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(inner.has_value());
+        EXPECT_EQ(*inner, c.InnerHandler ? TServerWait::Done : TServerWait::Cancelled);
+        EXPECT_EQ(innerCancels, c.InnerHandler ? 1 : 0);
+        EXPECT_TRUE(left);
+        EXPECT_EQ(said, c.Said);
+    }
+}
+
 // What is held for the end of the waits (the global exception handler's
 // message for an error a timer raised) comes up from the event loop; when
 // the call that ended one wait has begun the next by then (the next
@@ -278,6 +357,89 @@ TEST_F(ServerWaitTest, AnActHeldForTheWaitsIsHeldAgainByAWaitBegunBeforeItRuns)
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(inWait);
+}
+
+namespace {
+// A window that takes a close and notes what was under way when it came.
+class ClosingWindow : public QWidget {
+public:
+    std::function<void()> OnClose;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override
+    {
+        OnClose();
+        QWidget::closeEvent(Event);
+    }
+};
+} // namespace
+
+// Two failures held for the end of the waits (a timer's error, a change
+// log's) and a close the operator asked for during the wait: each failure's
+// box comes up and is answered before the next comes, and the close is
+// asked only after both: a window closed while a box still waited to be
+// read may end the program, the failure never said.
+TEST_F(ServerWaitTest, FailuresHeldForTheWaitsAreSaidOneByOneBeforeAHeldCloseIsAsked)
+{
+    ClosingWindow window;
+    window.show();
+    QStringList order;
+    QString open; // the box on the screen
+    window.OnClose = [&] { order << (open.isEmpty() ? QStringLiteral("close") : QStringLiteral("close over ") + open); };
+    const auto box = [&](const QString& Name) {
+        return [&, Name] {
+            order << (open.isEmpty() ? Name : Name + QStringLiteral(" over ") + open);
+            const QString under = std::exchange(open, Name);
+            // The box's own loop, until the operator reads it.
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            open = under;
+        };
+    };
+    {
+        TServerWait wait(QStringLiteral("Serviciu"), QString(), true, 5000);
+        RunWith(wait, [&] {
+            AfterServerWaits(box(QStringLiteral("first")));
+            window.windowHandle()->close();
+            AfterServerWaits(box(QStringLiteral("second")));
+            QCoreApplication::processEvents();
+            wait.Finish();
+        });
+    }
+    EXPECT_TRUE(order.isEmpty()) << "said or asked inside the call that waited";
+    for (int i = 0; i < 5 && window.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("close")}))
+        << order.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(window.isVisible());
+}
+
+// An act held for the end of the waits that fails (an error its box met,
+// an abort) goes to the application's handler of errors, and the acts held
+// after it still come: the next failure is said, the held close is asked.
+TEST_F(ServerWaitTest, AHeldActThatFailsLeavesTheActsAfterItToCome)
+{
+    ClosingWindow window;
+    window.show();
+    QStringList order;
+    window.OnClose = [&] { order << QStringLiteral("close"); };
+    const TApplication::ExceptionHandler before = PlatformState.ExceptionHandler;
+    TApplication::SetOnException([&](const std::exception& e) { order << QString::fromUtf8(e.what()); });
+    {
+        TServerWait wait(QStringLiteral("Serviciu"), QString(), true, 5000);
+        RunWith(wait, [&] {
+            AfterServerWaits([] { throw Exception(QStringLiteral("first failed")); });
+            window.windowHandle()->close();
+            AfterServerWaits([&] { order << QStringLiteral("second"); });
+            wait.Finish();
+        });
+    }
+    for (int i = 0; i < 5 && window.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    TApplication::SetOnException(before);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first failed"), QStringLiteral("second"), QStringLiteral("close")}))
+        << order.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(window.isVisible());
 }
 
 // The tests' script of a wait turns a fault into a failure, never a hang: a
@@ -342,31 +504,70 @@ TEST_F(ServerWaitTest, AScriptStepDueAfterTheThreadWasHeldRuns)
     EXPECT_TRUE(ran);
 }
 
+namespace {
+// The thread held (a busy machine) when the progress window gets Type.
+class HeldAt : public QObject {
+public:
+    explicit HeldAt(QEvent::Type Type) : FType(Type) { qApp->installEventFilter(this); }
+    ~HeldAt() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        // (A window that goes is no longer ProgressWindow() by then.)
+        if (Event->type() == FType && dynamic_cast<TTavrProgres*>(Watched))
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return false;
+    }
+
+private:
+    const QEvent::Type FType;
+};
+} // namespace
+
 // A stuck wait that shows Renunt is ended by it, and the test's clock stays
 // where it was: an hour moved on after the wait had ended would reach the
 // test's next step (its times, the timers of the window it goes on with).
+// Also on a busy machine: the thread held as the progress window shows
+// (before its Renunt is connected) or as it goes (the wait's end serves
+// events while the wait still counts as under way). The script is stuck
+// once the wait's loop runs, not after a while of real time.
 TEST_F(ServerWaitTest, AScriptEndsAStuckWaitByItsRenuntAndLeavesTheClockAlone)
 {
-    std::optional<TServerWait::TEnd> end;
-    qint64 shown = -1;
-    EXPECT_NONFATAL_FAILURE(
-        {
-            WaitScript script(*Clock, 50);
-            script.Then([] { return false; }, [] {});
+    const struct {
+        const char* What;
+        std::optional<QEvent::Type> Held;
+    } cases[] = {
+        {"the thread never held", std::nullopt},
+        {"held as the window shows", QEvent::Show},
+        {"held as the window goes", QEvent::Hide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::optional<HeldAt> hold;
+        if (c.Held)
+            hold.emplace(*c.Held);
+        std::optional<TServerWait::TEnd> end;
+        qint64 shown = -1;
+        bool waiting = false;
+        EXPECT_NONFATAL_FAILURE(
             {
-                TServerWait wait(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), true, 5000);
-                Clock->Advance(TServerWait::NoticeDelayMs); // the notice, with its Renunt
-                shown = Clock->Now();
-                end = wait.Run();
-            }
-            // The test's next step, the script still there.
-            bool after = false;
-            QTimer::singleShot(0, [&] { after = true; });
-            while (!after)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        },
-        "a step of the wait never came");
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, TServerWait::Cancelled);
-    EXPECT_EQ(Clock->Now(), shown) << "the clock moved on after the wait had ended";
+                WaitScript script(*Clock, [&] { return waiting; });
+                script.Then([] { return false; }, [] {});
+                {
+                    TServerWait wait(QStringLiteral("Serviciu"), QStringLiteral("Astept serviciul..."), true, 5000);
+                    Clock->Advance(TServerWait::NoticeDelayMs); // the notice, with its Renunt
+                    shown = Clock->Now();
+                    QTimer::singleShot(0, [&] { waiting = true; }); // from the wait's own loop
+                    end = wait.Run();
+                    waiting = false;
+                }
+                // The test's next step, the script still there.
+                ServeQueued();
+            },
+            "a step of the wait never came");
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(*end, TServerWait::Cancelled);
+        EXPECT_EQ(Clock->Now(), shown) << "the clock moved on after the wait had ended";
+    }
 }

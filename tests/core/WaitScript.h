@@ -4,7 +4,9 @@
 #include "framework/core/TavrProgres.h"
 #include "framework/core/TavrServerWait.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -32,6 +34,13 @@ public:
         FSpent.start();
         FTimer.start(5);
     }
+    // A script that is stuck when Overdue says so, not after a while of real
+    // time: a test of what the script does with a stuck wait, where a busy
+    // machine must not decide when that is.
+    WaitScript(TManualClock& Clock, std::function<bool()> Overdue) : WaitScript(Clock)
+    {
+        FOverdue = std::move(Overdue);
+    }
     void Then(std::function<bool()> When, std::function<void()> Do)
     {
         FSteps.emplace_back(std::move(When), std::move(Do));
@@ -52,7 +61,7 @@ private:
                 FSpent.restart();
                 return;
             }
-            if (FSpent.elapsed() > FStuck)
+            if (Overdue())
                 Stuck("a wait for a server went on after the script's last step");
             return;
         }
@@ -65,7 +74,7 @@ private:
             FSpent.restart();
             return;
         }
-        if (FSpent.elapsed() > FStuck)
+        if (Overdue())
             Stuck("a step of the wait never came: " + std::to_string(FSteps.size()) + " left");
     }
     void Stuck(const std::string& Why)
@@ -75,25 +84,39 @@ private:
         FEnding = true;
         EndStuckWait();
     }
+    bool Overdue() const { return FOverdue ? FOverdue() : FSpent.elapsed() > FStuck; }
     // Every wait still under way is ended: by Renunt where it shows; the
-    // clock passes every bound only if a wait still runs a look later (or
-    // none shows Renunt). The clock moves from a queued call, never from
-    // this timer's handler: what its ticks run may wait for a server in turn
-    // (a timer served while a notice shows), and this timer, whose handler
-    // would not have returned, could not end that wait. It moves only if a
-    // wait still runs when that call comes: an hour moved after the wait
-    // ended (Renunt ended it meanwhile) would reach the test's next step.
+    // clock passes every bound only if the wait Renunt was pressed on still
+    // runs a look later (or none shows Renunt). The clock moves from a
+    // queued call, never from this timer's handler: what its ticks run may
+    // wait for a server in turn (a timer served while a notice shows), and
+    // this timer, whose handler would not have returned, could not end that
+    // wait. It moves only if, when that call comes, the window Renunt was
+    // pressed on still shows (or none was pressed) and a wait still runs:
+    // an hour moved after Renunt ended the wait would reach the test's next
+    // step. (The wait's end serves events while it still counts as under
+    // way, and a look may fall there on a busy machine; a press that came
+    // before the window's Renunt was connected still leaves the window.)
     void EndStuckWait()
     {
         if (!ServerWaiting()) {
-            FRenuntPressed = false; // a later stuck wait gets its Renunt first
+            Pressed(nullptr); // a later stuck wait gets its Renunt first
             return;
         }
-        const bool renunt = ProgressWindow() && ProgressWindow()->oBtCancel->isVisible();
+        if (FRenuntPressed && !FPressedOn) {
+            // The wait Renunt ended is ending: one that still goes on
+            // (around it, with no Renunt of its own) is stuck anew.
+            Pressed(nullptr);
+            FEnding = false;
+            FSpent.restart();
+            return;
+        }
+        TTavrProgres* window = ProgressWindow();
+        const bool renunt = window && window->oBtCancel->isVisible();
         if (renunt)
-            ProgressWindow()->oBtCancel->click();
+            window->oBtCancel->click();
         if (renunt && !FRenuntPressed) {
-            FRenuntPressed = true;
+            Pressed(window);
             return;
         }
         if (FAdvanceQueued)
@@ -103,10 +126,15 @@ private:
             &FTimer,
             [this] {
                 FAdvanceQueued = false;
-                if (ServerWaiting())
+                if (ServerWaiting() && (!FRenuntPressed || FPressedOn))
                     FClock.Advance(3600 * 1000);
             },
             Qt::QueuedConnection);
+    }
+    void Pressed(TTavrProgres* On)
+    {
+        FRenuntPressed = On != nullptr;
+        FPressedOn = On;
     }
 
     TManualClock& FClock;
@@ -118,4 +146,16 @@ private:
     bool FEnding = false;        // the script failed: what still waits is ended
     bool FAdvanceQueued = false; // a move of the clock waits in the queue
     bool FRenuntPressed = false; // Renunt was pressed on the waits under way
+    QPointer<TTavrProgres> FPressedOn; // the window it was pressed on, while it shows
+    std::function<bool()> FOverdue;    // when the script is stuck, if not by real time
 };
+
+// Serves the event loop until what was queued before this has run (and
+// Until holds, when given): what the waits held comes up from it.
+inline void ServeQueued(const std::function<bool()>& Until = nullptr)
+{
+    bool after = false;
+    QTimer::singleShot(0, [&] { after = true; });
+    while (!after || (Until && !Until()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}

@@ -28,20 +28,6 @@ protected:
     int Calls() { return Conn->ExecSQLScalar(S("SELECT n FROM demo.zq_decode_calls")).toInt(); }
 };
 
-// The change rows the framework tables leave behind.
-void MakeChangeLog(TMemTable& log)
-{
-    log.FieldDefs().Add(S("PERS"), ftInteger);
-    log.FieldDefs().Add(S("TABELA"), ftString, 60);
-    log.FieldDefs().Add(S("CAMP"), ftString, 60);
-    log.FieldDefs().Add(S("VECHI"), ftString, 200);
-    log.FieldDefs().Add(S("NOU"), ftString, 200);
-    log.FieldDefs().Add(S("EXPLIC"), ftString, 200);
-    log.CreateDataSet();
-    log.AppendRecord({15, S("ABC"), S("DEN"), S("O'Brien"), S("$$; DROP TABLE demo.pass_modif; $$"), S("corectie")});
-    log.AppendRecord({15, S("ALTA"), S("X"), S("1"), S("2"), S("")});
-    log.AppendRecord({16, S("ABC"), S("PRET"), S("1,5"), S("2"), S("")});
-}
 } // namespace
 
 TEST_F(DBGlobalTest, DisplayTextsAreReadOnceAndCached)

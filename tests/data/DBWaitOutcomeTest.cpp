@@ -14,6 +14,7 @@
 #include "framework/core/TavrServerWait.h"
 #include "framework/data/TavrDBErrorText.h"
 #include "framework/data/TavrDBWait.h"
+#include "framework/data/TavrDBGlobal.h"
 #include "framework/data/TavrGlobalException.h"
 #include "framework/data/TavrWorkerCall.h"
 #include "platform/PlatformState.h"
@@ -23,8 +24,11 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -324,10 +328,7 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
             }
         }
         // What the waits held comes up from the event loop, before this.
-        bool after = false;
-        QTimer::singleShot(0, [&] { after = true; });
-        while (!after)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ServeQueued();
         const QStringList shown = boxes->Texts;
         boxes.reset();
         ASSERT_TRUE(inner.has_value());
@@ -348,6 +349,187 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
         Conn->Close();
     }
     CurrentSQLConnection = nullptr;
+}
+
+// A call on a worker given up by its Renunt whose work does not end at once
+// (a step that no longer waits for a server, or a server whose answer
+// comes just then), with a statement of another session run by a timer
+// inside its wait, on a server gone silent. Begun before Renunt, the
+// statement is given up with the call and says nothing of its own, its
+// words left to the call's caller; begun after Renunt, it is given up as it
+// begins, never running to its own bound while the Renunt shown does
+// nothing. When the call's end is known: a call that tells of its give-up
+// covers the statement's; one whose work came through anyway, or failed of
+// its own, tells of no give-up, and the statement's is said then, once.
+TEST_F(DBWaitOutcome, AStatementGivenUpInsideACallOnAWorkerIsNeverLostNorHeld)
+{
+    InstallGlobalExceptionHandler();
+    OpenCompany();
+    enum class End { Through, OwnFailure, GivenUp };
+    const struct {
+        const char* What;
+        bool AfterRenunt; // the statement begins after Renunt
+        End Work;
+        bool Said; // the statement's give-up is said once, after the call
+    } cases[] = {
+        {"begun before Renunt, the work comes through", false, End::Through, true},
+        {"begun before Renunt, the work fails of its own", false, End::OwnFailure, true},
+        {"begun after Renunt, the work comes through", true, End::Through, true},
+        {"begun after Renunt, the work fails of its own", true, End::OwnFailure, true},
+        {"begun after Renunt, the work then given up", true, End::GivenUp, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("zq_inside_worker")});
+        TDBConnection other;
+        SetProxyDbParams(other, proxy.Port());
+        other.Open();
+        std::atomic<bool> released{false};
+        std::optional<EDBEngineError> inner;
+        bool innerEnded = false;
+        const QObject scope;
+        const auto runInner = [&] {
+            QTimer::singleShot(0, &scope, [&] {
+                const AtScopeEnd ended([&] { innerEnded = true; });
+                try {
+                    other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_inside_worker"));
+                } catch (const EDBEngineError& e) {
+                    inner = e;
+                    throw;
+                }
+            });
+        };
+        std::optional<ScriptedAnswers> boxes(std::in_place, QStringList());
+        {
+            WaitScript script(*Clock);
+            script.Then(
+                [&] { return c.AfterRenunt ? ServerWaiting() : proxy.Triggered() && CoreState.ServerWaits >= 2; },
+                [&] { PressRenunt(); });
+            if (c.AfterRenunt) {
+                script.Then([] { return true; }, runInner);
+                script.Then([&] { return innerEnded || (proxy.Triggered() && CoreState.ServerWaits >= 2); },
+                            [&] {
+                                EXPECT_TRUE(innerEnded) << "a wait begun after Renunt ran on to its bound";
+                                if (!innerEnded)
+                                    Clock->Advance(3600 * 1000);
+                            });
+            } else {
+                runInner();
+            }
+            script.Then([&] { return innerEnded; }, [&] { released = true; });
+            try {
+                RunOnWorker(
+                    *Conn,
+                    [&] {
+                        while (!released)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        switch (c.Work) {
+                        case End::Through: break;
+                        case End::OwnFailure: throw Exception(QStringLiteral("zq_own_failure"));
+                        case End::GivenUp: Conn->ExecSQLScalar(QStringLiteral("SELECT 1")); break;
+                        }
+                    },
+                    DBWaitCaption, QStringLiteral("Astept serverul..."));
+                EXPECT_EQ(c.Work, End::Through);
+            } catch (const EDBEngineError& e) {
+                EXPECT_EQ(c.Work, End::GivenUp);
+                EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::Cancelled) << e.Message().toStdString();
+            } catch (const Exception& e) {
+                EXPECT_EQ(c.Work, End::OwnFailure);
+                EXPECT_EQ(e.Message(), QStringLiteral("zq_own_failure"));
+            }
+            EXPECT_TRUE(script.Done());
+        }
+        // What the waits held comes up from the event loop, before this.
+        ServeQueued();
+        const QStringList shown = boxes->Texts;
+        boxes.reset();
+        ASSERT_TRUE(inner.has_value());
+        EXPECT_EQ(inner->WaitFailure(), TDBWaitFailure::Cancelled) << inner->Message().toStdString();
+        if (c.Said) {
+            ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("Ai oprit asteptarea"))) << shown[0].toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+        }
+        // The next row starts on a healthy session.
+        Conn->Close();
+        OpenCompany();
+    }
+    CurrentSQLConnection = nullptr;
+}
+
+// The change log a save writes (WritePassModifLog), run by a timer inside
+// a wait, on a session whose server goes silent at the write: given up with
+// that wait (its bound, its Renunt), the write says nothing of its own, the
+// wait's caller says it; a failure of its own (the link broken) is said
+// once, after the wait, never in a box inside it, where the box would take
+// no input. The rows stay for the next save either way.
+TEST_F(DBWaitOutcome, AChangeLogWrittenInsideAWaitSaysOnlyItsOwnFailureAfterIt)
+{
+    InstallGlobalExceptionHandler();
+    enum class End { Bound, Renunt, OwnFailure };
+    const struct {
+        const char* What;
+        End How;
+    } cases[] = {
+        {"the wait's bound", End::Bound},
+        {"Renunt of the wait", End::Renunt},
+        {"the link broken at the write", End::OwnFailure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const bool own = c.How == End::OwnFailure;
+        PgProxy proxy({own ? PgProxy::Mode::Close : PgProxy::Mode::Silent, QStringLiteral("Pass_MODIF")});
+        Conn = std::make_unique<TTavrSQLConnection>();
+        SetTestDbParams(*Conn, TestLogin::Erp);
+        OpenThrough(proxy);
+        TMemTable log;
+        MakeChangeLog(log);
+        ChangeLogTable = &log;
+        bool written = false, insideWait = false;
+        std::optional<ScriptedAnswers> boxes(std::in_place, QStringList());
+        boxes->OnShown = [&](TMessageForm*, int) { insideWait = insideWait || ServerWaiting(); };
+        {
+            TServerWait outer(QStringLiteral("ZevuRavoda"), QStringLiteral("Astept serviciul..."), true, 5000);
+            WaitScript script(*Clock);
+            if (!own)
+                script.Then([&] { return proxy.Triggered() && CoreState.ServerWaits >= 2; },
+                            [&] {
+                                if (c.How == End::Bound)
+                                    Clock->Advance(5000);
+                                else
+                                    PressRenunt();
+                            });
+            const QObject scope;
+            QTimer::singleShot(0, &scope, [&] {
+                WritePassModifLog(QStringLiteral("ABC"), 1);
+                written = true;
+                outer.Finish(); // the work the wait was for ended meanwhile
+            });
+            const TServerWait::TEnd end = outer.Run();
+            EXPECT_EQ(end, c.How == End::Bound    ? TServerWait::TimedOut
+                           : c.How == End::Renunt ? TServerWait::Cancelled
+                                                  : TServerWait::Done);
+            EXPECT_TRUE(script.Done());
+        }
+        // What the waits held comes up from the event loop, before this.
+        ServeQueued([&] { return !own || !boxes->Texts.isEmpty(); });
+        const QStringList shown = boxes->Texts;
+        boxes.reset();
+        EXPECT_TRUE(written);
+        EXPECT_FALSE(insideWait) << "a message box opened inside the wait";
+        if (own) {
+            ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("Eroare la salvare NotifyModif pentru tabela \"ABC\"")))
+                << shown[0].toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QStringLiteral(" | ")).toStdString();
+        }
+        EXPECT_EQ(log.RecordCount(), 3);
+        ChangeLogTable = nullptr;
+        CurrentSQLConnection = nullptr;
+    }
 }
 
 // A statement that rightly takes longer (or reads more) than the default

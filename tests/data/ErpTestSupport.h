@@ -9,11 +9,28 @@
 #include "framework/data/TavrWorkerCall.h"
 #include "platform/DbTestSupport.h"
 #include "platform/Exceptions.h"
+#include "platform/dataset/MemTable.h"
 #include "support/PgProxy.h"
 #include "support/StateGuard.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+
+// The change rows the framework tables leave behind.
+inline void MakeChangeLog(TMemTable& log)
+{
+    log.FieldDefs().Add(QStringLiteral("PERS"), ftInteger);
+    log.FieldDefs().Add(QStringLiteral("TABELA"), ftString, 60);
+    log.FieldDefs().Add(QStringLiteral("CAMP"), ftString, 60);
+    log.FieldDefs().Add(QStringLiteral("VECHI"), ftString, 200);
+    log.FieldDefs().Add(QStringLiteral("NOU"), ftString, 200);
+    log.FieldDefs().Add(QStringLiteral("EXPLIC"), ftString, 200);
+    log.CreateDataSet();
+    log.AppendRecord({15, QStringLiteral("ABC"), QStringLiteral("DEN"), QStringLiteral("O'Brien"),
+                    QStringLiteral("$$; DROP TABLE demo.pass_modif; $$"), QStringLiteral("corectie")});
+    log.AppendRecord({15, QStringLiteral("ALTA"), QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("2"), QString()});
+    log.AppendRecord({16, QStringLiteral("ABC"), QStringLiteral("PRET"), QStringLiteral("1,5"), QStringLiteral("2"), QString()});
+}
 
 class ErpTest : public ::testing::Test {
 protected:
