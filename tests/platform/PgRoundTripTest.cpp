@@ -252,6 +252,11 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
          "-99999999999999.9999, 12345678901234.5678, 0.0001, -0.0005, 0, 1.5, NULL, 98765432109876.5432"},
         {"whole", "numeric(18,0)", "999999999999999999, -999999999999999999, 0, -1, 10000, 1, NULL, 123456789012345678"},
         {"money", "numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, 1.1, -12.5, NULL, 100"},
+        // Up to four base-10000 digits are read whole and moved to the
+        // decimals at once (past a whole number, in the fraction, both),
+        // five one by one.
+        {"wide", "numeric(18,2)",
+         "1e15, -9999999999999999.99, 0.01, 1234.5, 12345678.9, -0.1, NULL, 100000000"},
         {"free", "numeric",
          "1e-30, 123456789012345678901234567890.5, 'NaN', 0, -2.5, 0.1, NULL, 'Infinity'"},
         {"dbl", "float8",
