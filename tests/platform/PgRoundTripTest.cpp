@@ -6,6 +6,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/PgDriver.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
 
 #include <cmath>
@@ -309,6 +310,77 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
             EXPECT_FALSE(q.FieldByName(QStringLiteral("y"))->IsNull());
         }
         Conn->ExecSQL(QStringLiteral("RESET datestyle"));
+    }
+}
+
+// Exact decimals of every layout the store keeps scaled, each value in its
+// binary form (the first batch and a later one) and in its text form: the
+// store holds the value the server writes, digit for digit, in units of the
+// field's decimals. The values cross the base-10000 groups the server sends:
+// a fraction only (weight below zero), trailing zero groups, one to five
+// groups, the 18 digits the store keeps, zero and negatives.
+TEST_F(PgRoundTrips, ExactDecimalsOfEveryLayoutReadAsTheServerWritesThem)
+{
+    struct TLayout {
+        const char* Type;
+        int Decimals;
+        const char* Values;
+    } layouts[] = {
+        {"numeric(1,0)", 0, "0, 9, -9, 1"},
+        {"numeric(4,4)", 4, "0.0001, -0.0001, 0.9999, 0.001, 0.1, 0"},
+        {"numeric(5,1)", 1, "1234.5, -0.1, 1000.0, 10.0, 0"},
+        {"numeric(8,0)", 0, "10000, 99990000, -10000000, 12345678, 1"},
+        {"numeric(9,8)", 8, "0.00000001, 1.00000001, -9.99999999, 0.0001, 1.0001"},
+        {"numeric(12,6)", 6, "0.000001, 123456.000001, -0.00001, 100000.1, 0.0001"},
+        {"numeric(16,0)", 0, "9999999999999999, -1000000000000000, 100000000, 10000"},
+        {"numeric(17,8)", 8, "123456789.12345678, -0.00000001, 100000000.00000001, 0.0001, -99999999.99999999"},
+        {"numeric(18,0)", 0, "999999999999999999, 100000000000000000, -10000000000000000, 1000000000000"},
+        {"numeric(18,3)", 3, "123456789012345.678, -0.001, 1000000000000.000, 99999999999999.999, 0.5"},
+        {"numeric(18,9)", 9, "123456789.123456789, 0.000000001, -999999999.999999999, 10000.0001, 0"},
+        {"numeric(18,16)", 16, "12.3456789012345678, 0.0000000000000001, -99.9999999999999999, 0.0001, 1"},
+        {"numeric(18,18)", 18, "0.123456789012345678, 0.000000000000000001, -0.999999999999999999, 0.0001, 0"},
+        // A scale past the precision: a fraction that starts after zeros.
+        {"numeric(3,5)", 5, "0.00123, -0.00999, 0.00001, 0"},
+        // A scale below zero: whole numbers rounded to hundreds.
+        {"numeric(5,-2)", 0, "12300, -9999900, 0, 100"},
+    };
+    for (const TLayout& layout : layouts) {
+        SCOPED_TRACE(layout.Type);
+        const int count = int(QString::fromLatin1(layout.Values).count(u',')) + 1;
+        const QString value =
+            QStringLiteral("(ARRAY[%1]::%2[])[g % %3 + 1]").arg(QLatin1String(layout.Values), QLatin1String(layout.Type)).arg(count);
+        // %1: where a column read only from its text goes.
+        const QString statement = QStringLiteral("SELECT ") + value + QStringLiteral(" AS n, (") + value +
+                                  QStringLiteral(")::text AS s%1 FROM generate_series(1, ") +
+                                  QString::number(5000 + count) + QStringLiteral(") g ORDER BY g");
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(text ? "text" : "binary");
+            TDBQuery q;
+            q.SetConnection(Conn.get());
+            q.SetSQL(statement.arg(text ? QStringLiteral(", NULL::interval AS text_form") : QString()));
+            q.Open();
+            ASSERT_EQ(q.RecordCount(), 5000 + count);
+            const TRecordStore& store = *q.Store();
+            ASSERT_EQ(store.Kind(0), vkScaled);
+            ASSERT_EQ(q.Fields()[0]->Size(), layout.Decimals);
+            for (int first = 1; first <= count; ++first) {
+                for (const int record : {first, first + 5000}) {
+                    q.SetRecNo(record);
+                    // The server's text as a whole number of units of the decimals.
+                    const QString written = q.FieldByName(QStringLiteral("s"))->AsString();
+                    const qsizetype point = written.indexOf(u'.');
+                    const QString whole = point < 0 ? written : written.left(point);
+                    const QString fraction = point < 0 ? QString() : written.mid(point + 1);
+                    ASSERT_LE(fraction.size(), layout.Decimals) << qPrintable(written);
+                    bool ok = false;
+                    const qint64 units =
+                        QString(whole + fraction + QString(layout.Decimals - fraction.size(), u'0')).toLongLong(&ok);
+                    ASSERT_TRUE(ok) << qPrintable(written);
+                    EXPECT_EQ(qint64(store.Word(store.Order()[size_t(record - 1)], 0)), units)
+                        << qPrintable(written) << " record " << record;
+                }
+            }
+        }
     }
 }
 
