@@ -384,6 +384,78 @@ TEST_F(PgRoundTrips, ExactDecimalsOfEveryLayoutReadAsTheServerWritesThem)
     }
 }
 
+// Whole numbers, booleans, dates, times and timestamps in both forms, the
+// first batch and a later one: the store's word is what the server counts
+// (a date's Julian day, a time's or a timestamp's milliseconds, cut towards
+// the past, before 2000 and 1970 too), and a null is a null in every kind.
+// A timestamp is the wall clock it holds, also in the hour the clocks skip
+// in spring and the one they repeat in autumn on the Romanian desktop.
+TEST_F(PgRoundTrips, NumbersAndClocksReadAsTheServerCountsThem)
+{
+    // The word as the server computes it from the value v.
+    const QString julianMs = QStringLiteral("(2440588::numeric * 86400000 + floor(extract(epoch from v) * 1000))::bigint");
+    struct TLayout {
+        const char* Type;
+        const char* Values;
+        QString Word;
+    } layouts[] = {
+        {"smallint", "-32768, 32767, 0, -1, NULL", QStringLiteral("v::bigint")},
+        {"int", "-2147483648, 2147483647, 0, -1, NULL", QStringLiteral("v::bigint")},
+        {"bigint", "-9223372036854775808, 9223372036854775807, 0, -1, NULL", QStringLiteral("v")},
+        {"oid", "0, 4294967295, 1, NULL", QStringLiteral("v::bigint")},
+        {"bool", "true, false, NULL", QStringLiteral("v::int::bigint")},
+        {"date", "'4713-01-01 BC', '1969-12-31', '1970-01-01', '1999-12-31', '2000-01-01', '2026-03-29', NULL",
+         QStringLiteral("(v - date '2000-01-01' + 2451545)::bigint")},
+        {"time", "'00:00', '00:00:00.000999', '23:59:59.999999', '12:34:56.7895', '03:30', NULL",
+         QStringLiteral("floor(extract(epoch from v) * 1000)::bigint")},
+        {"timestamp",
+         "'0044-03-15 12:00 BC', '1900-01-01 00:00:00.0005', '1969-12-31 23:59:59.9995', '1970-01-01', "
+         "'1999-12-31 23:59:59.999999', '2000-01-01 00:00:00.000001', '2026-03-29 03:30', '2026-10-25 03:30', "
+         "'294276-12-31 23:59:59', NULL",
+         julianMs},
+    };
+    for (const TLayout& layout : layouts) {
+        SCOPED_TRACE(layout.Type);
+        const int count = int(QString::fromLatin1(layout.Values).count(u',')) + 1;
+        const QString value = QStringLiteral("(ARRAY[%1]::%2[])[g % %3 + 1]")
+                                  .arg(QLatin1String(layout.Values), QLatin1String(layout.Type))
+                                  .arg(count);
+        QString word = layout.Word;
+        word.replace(QStringLiteral("v"), QStringLiteral("x.v"));
+        // %1: where a column read only from its text goes.
+        const QString statement = QStringLiteral("SELECT x.v, ") + word +
+                                  QStringLiteral(" AS w%1 FROM (SELECT g, ") + value +
+                                  QStringLiteral(" AS v FROM generate_series(1, ") + QString::number(5000 + count) +
+                                  QStringLiteral(") g) x ORDER BY x.g");
+        for (const bool text : {false, true}) {
+            SCOPED_TRACE(text ? "text" : "binary");
+            TDBQuery q;
+            q.SetConnection(Conn.get());
+            q.SetSQL(statement.arg(text ? QStringLiteral(", NULL::interval AS text_form") : QString()));
+            q.Open();
+            ASSERT_EQ(q.RecordCount(), 5000 + count);
+            const TRecordStore& store = *q.Store();
+            for (int first = 1; first <= count; ++first) {
+                for (const int record : {first, first + 5000}) {
+                    q.SetRecNo(record);
+                    TField* expected = q.FieldByName(QStringLiteral("w"));
+                    ASSERT_EQ(q.Fields()[0]->IsNull(), expected->IsNull()) << " record " << record;
+                    if (!expected->IsNull())
+                        EXPECT_EQ(qint64(store.Word(store.Order()[size_t(record - 1)], 0)), expected->AsLargeInt())
+                            << " record " << record;
+                }
+            }
+            if (QByteArrayView(layout.Type) == "timestamp") {
+                // g % 10 == 6 and 7: the seventh and eighth values.
+                q.SetRecNo(6);
+                EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 3, 29), QTime(3, 30)));
+                q.SetRecNo(5007);
+                EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 10, 25), QTime(3, 30)));
+            }
+        }
+    }
+}
+
 // An error met in later rows is raised by Open, whether the rows wait on
 // the server in a held cursor (the first read) or are read in a transaction
 // of the statement's own (once it is known to read several batches), and
