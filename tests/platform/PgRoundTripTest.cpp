@@ -129,6 +129,32 @@ void ExpectBatchesAlikeInTextAndInBinary(TDBConnection& conn, const QString& sel
     }
 }
 
+// The ways a statement's rows reach the store: all at once in binary (the
+// first batch too) or, with a column of a type read only from its text, in
+// text; on demand, a few rows at a time that split the server's batches,
+// then the rest; read in binary and then read again by a refresh.
+enum TReadWay { rwBinary, rwText, rwOnDemand, rwRefreshed };
+const char* const ReadWayNames[] = {"binary", "text", "on demand", "refreshed"};
+
+// Opens statement (%1 where the column read only from its text goes) and
+// reads all its rows one way.
+void OpenOneWay(TDBQuery& q, const QString& statement, TReadWay way)
+{
+    q.SetSQL(statement.arg(way == rwText ? QStringLiteral(", NULL::interval AS text_form") : QString()));
+    if (way == rwOnDemand) {
+        q.FetchOptions().Mode = fmOnDemand;
+        q.FetchOptions().RowsetSize = 7;
+    }
+    q.Open();
+    if (way == rwOnDemand) {
+        for (int i = 0; i < 3; ++i)
+            q.FetchNext();
+        q.FetchAll();
+    } else if (way == rwRefreshed) {
+        q.Refresh();
+    }
+}
+
 } // namespace
 
 TEST_F(PgRoundTrips, ASmallReadTakesOneTripALargeOneATripPerBatch)
@@ -313,8 +339,8 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
     }
 }
 
-// Exact decimals of every layout the store keeps scaled, each value in its
-// binary form (the first batch and a later one) and in its text form: the
+// Exact decimals of every layout the store keeps scaled, each value read
+// every way (the first batch and a later one): the
 // store holds the value the server writes, digit for digit, in units of the
 // field's decimals. The values cross the base-10000 groups the server sends:
 // a fraction only (weight below zero), trailing zero groups, one to five
@@ -353,12 +379,11 @@ TEST_F(PgRoundTrips, ExactDecimalsOfEveryLayoutReadAsTheServerWritesThem)
         const QString statement = QStringLiteral("SELECT ") + value + QStringLiteral(" AS n, (") + value +
                                   QStringLiteral(")::text AS s%1 FROM generate_series(1, ") +
                                   QString::number(5000 + count) + QStringLiteral(") g ORDER BY g");
-        for (const bool text : {false, true}) {
-            SCOPED_TRACE(text ? "text" : "binary");
+        for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
+            SCOPED_TRACE(ReadWayNames[way]);
             TDBQuery q;
             q.SetConnection(Conn.get());
-            q.SetSQL(statement.arg(text ? QStringLiteral(", NULL::interval AS text_form") : QString()));
-            q.Open();
+            OpenOneWay(q, statement, way);
             ASSERT_EQ(q.RecordCount(), 5000 + count);
             const TRecordStore& store = *q.Store();
             ASSERT_EQ(store.Kind(0), vkScaled);
@@ -384,7 +409,7 @@ TEST_F(PgRoundTrips, ExactDecimalsOfEveryLayoutReadAsTheServerWritesThem)
     }
 }
 
-// Whole numbers, booleans, dates, times and timestamps in both forms, the
+// Whole numbers, booleans, dates, times and timestamps read every way, the
 // first batch and a later one: the store's word is what the server counts
 // (a date's Julian day, a time's or a timestamp's milliseconds, cut towards
 // the past, before 2000 and 1970 too), and a null is a null in every kind.
@@ -427,12 +452,11 @@ TEST_F(PgRoundTrips, NumbersAndClocksReadAsTheServerCountsThem)
                                   QStringLiteral(" AS w%1 FROM (SELECT g, ") + value +
                                   QStringLiteral(" AS v FROM generate_series(1, ") + QString::number(5000 + count) +
                                   QStringLiteral(") g) x ORDER BY x.g");
-        for (const bool text : {false, true}) {
-            SCOPED_TRACE(text ? "text" : "binary");
+        for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
+            SCOPED_TRACE(ReadWayNames[way]);
             TDBQuery q;
             q.SetConnection(Conn.get());
-            q.SetSQL(statement.arg(text ? QStringLiteral(", NULL::interval AS text_form") : QString()));
-            q.Open();
+            OpenOneWay(q, statement, way);
             ASSERT_EQ(q.RecordCount(), 5000 + count);
             const TRecordStore& store = *q.Store();
             for (int first = 1; first <= count; ++first) {
