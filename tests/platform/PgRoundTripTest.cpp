@@ -339,20 +339,60 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
     }
 }
 
-// Exact decimals of every layout the store keeps scaled, each value read
-// every way (the first batch and a later one): the
-// store holds the value the server writes, digit for digit, in units of the
-// field's decimals. The values cross the base-10000 groups the server sends:
-// a fraction only (weight below zero), trailing zero groups, one to five
+namespace {
+
+// Reads a column of the given type cycling through values every way (the
+// first batch and a later one) and expects the store's word of each to be
+// the one the server computes of it with word (an expression of v), and a
+// null where it is null; check then looks at each read as a whole.
+void ExpectWordsAsTheServerComputes(TDBConnection& conn, const char* type, const char* values, const QString& word,
+                                    const std::function<void(TDBQuery&)>& check)
+{
+    SCOPED_TRACE(type);
+    const int count = int(QString::fromLatin1(values).count(u',')) + 1;
+    const QString value = QStringLiteral("(ARRAY[%1]::%2[])[g % %3 + 1]")
+                              .arg(QLatin1String(values), QLatin1String(type))
+                              .arg(count);
+    // %1: where a column read only from its text goes.
+    const QString statement = QStringLiteral("SELECT v, ") + word + QStringLiteral(" AS w%1 FROM (SELECT g, ") +
+                              value + QStringLiteral(" AS v FROM generate_series(1, ") +
+                              QString::number(5000 + count) + QStringLiteral(") g) x ORDER BY g");
+    for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
+        SCOPED_TRACE(ReadWayNames[way]);
+        TDBQuery q;
+        q.SetConnection(&conn);
+        OpenOneWay(q, statement, way);
+        ASSERT_EQ(q.RecordCount(), 5000 + count);
+        const TRecordStore& store = *q.Store();
+        for (int first = 1; first <= count; ++first) {
+            for (const int record : {first, first + 5000}) {
+                q.SetRecNo(record);
+                const TField* expected = q.FieldByName(QStringLiteral("w"));
+                ASSERT_EQ(q.Fields()[0]->IsNull(), expected->IsNull()) << " record " << record;
+                if (!expected->IsNull())
+                    EXPECT_EQ(qint64(store.Word(store.Order()[size_t(record - 1)], 0)), expected->AsLargeInt())
+                        << " record " << record;
+            }
+        }
+        check(q);
+    }
+}
+
+} // namespace
+
+// Exact decimals of every layout the store keeps scaled: the store holds
+// the value to its last digit, in units of the field's decimals, as the
+// server multiplies it out. The values cross the base-10000 groups the server sends: a
+// fraction only (weight below zero), trailing zero groups, one to five
 // groups, the 18 digits the store keeps, zero and negatives.
-TEST_F(PgRoundTrips, ExactDecimalsOfEveryLayoutReadAsTheServerWritesThem)
+TEST_F(PgRoundTrips, ExactDecimalsOfEveryLayoutReadToTheLastDigit)
 {
     struct TLayout {
         const char* Type;
         int Decimals;
         const char* Values;
     } layouts[] = {
-        {"numeric(1,0)", 0, "0, 9, -9, 1"},
+        {"numeric(1,0)", 0, "0, 9, -9, 1, NULL"},
         {"numeric(4,4)", 4, "0.0001, -0.0001, 0.9999, 0.001, 0.1, 0"},
         {"numeric(5,1)", 1, "1234.5, -0.1, 1000.0, 10.0, 0"},
         {"numeric(8,0)", 0, "10000, 99990000, -10000000, 12345678, 1"},
@@ -371,54 +411,24 @@ TEST_F(PgRoundTrips, ExactDecimalsOfEveryLayoutReadAsTheServerWritesThem)
         {"numeric(5,-2)", 0, "12300, -9999900, 0, 100"},
     };
     for (const TLayout& layout : layouts) {
-        SCOPED_TRACE(layout.Type);
-        const int count = int(QString::fromLatin1(layout.Values).count(u',')) + 1;
-        const QString value =
-            QStringLiteral("(ARRAY[%1]::%2[])[g % %3 + 1]").arg(QLatin1String(layout.Values), QLatin1String(layout.Type)).arg(count);
-        // %1: where a column read only from its text goes.
-        const QString statement = QStringLiteral("SELECT ") + value + QStringLiteral(" AS n, (") + value +
-                                  QStringLiteral(")::text AS s%1 FROM generate_series(1, ") +
-                                  QString::number(5000 + count) + QStringLiteral(") g ORDER BY g");
-        for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
-            SCOPED_TRACE(ReadWayNames[way]);
-            TDBQuery q;
-            q.SetConnection(Conn.get());
-            OpenOneWay(q, statement, way);
-            ASSERT_EQ(q.RecordCount(), 5000 + count);
-            const TRecordStore& store = *q.Store();
-            ASSERT_EQ(store.Kind(0), vkScaled);
-            ASSERT_EQ(q.Fields()[0]->Size(), layout.Decimals);
-            for (int first = 1; first <= count; ++first) {
-                for (const int record : {first, first + 5000}) {
-                    q.SetRecNo(record);
-                    // The server's text as a whole number of units of the decimals.
-                    const QString written = q.FieldByName(QStringLiteral("s"))->AsString();
-                    const qsizetype point = written.indexOf(u'.');
-                    const QString whole = point < 0 ? written : written.left(point);
-                    const QString fraction = point < 0 ? QString() : written.mid(point + 1);
-                    ASSERT_LE(fraction.size(), layout.Decimals) << qPrintable(written);
-                    bool ok = false;
-                    const qint64 units =
-                        QString(whole + fraction + QString(layout.Decimals - fraction.size(), u'0')).toLongLong(&ok);
-                    ASSERT_TRUE(ok) << qPrintable(written);
-                    EXPECT_EQ(qint64(store.Word(store.Order()[size_t(record - 1)], 0)), units)
-                        << qPrintable(written) << " record " << record;
-                }
-            }
-        }
+        ExpectWordsAsTheServerComputes(*Conn, layout.Type, layout.Values,
+                                       QStringLiteral("(v * 1e%1)::bigint").arg(layout.Decimals), [&](TDBQuery& q) {
+                                           EXPECT_EQ(q.Store()->Kind(0), vkScaled);
+                                           EXPECT_EQ(q.Fields()[0]->Size(), layout.Decimals);
+                                       });
     }
 }
 
-// Whole numbers, booleans, dates, times and timestamps read every way, the
-// first batch and a later one: the store's word is what the server counts
-// (a date's Julian day, a time's or a timestamp's milliseconds, cut towards
-// the past, before 2000 and 1970 too), and a null is a null in every kind.
-// A timestamp is the wall clock it holds, also in the hour the clocks skip
-// in spring and the one they repeat in autumn on the Romanian desktop.
+// Whole numbers, booleans, dates, times and timestamps: the store's word is
+// what the server counts (a date's Julian day, a time's or a timestamp's
+// milliseconds, cut towards the past, before 2000 and 1970 too), and a null
+// is a null in every kind. A timestamp is the wall clock it holds, also in
+// the hour the clocks skip in spring and the one they repeat in autumn on
+// the Romanian desktop.
 TEST_F(PgRoundTrips, NumbersAndClocksReadAsTheServerCountsThem)
 {
-    // The word as the server computes it from the value v.
-    const QString julianMs = QStringLiteral("(2440588::numeric * 86400000 + floor(extract(epoch from v) * 1000))::bigint");
+    const QString julianMs =
+        QStringLiteral("(2440588::numeric * 86400000 + floor(extract(epoch from v) * 1000))::bigint");
     struct TLayout {
         const char* Type;
         const char* Values;
@@ -440,43 +450,15 @@ TEST_F(PgRoundTrips, NumbersAndClocksReadAsTheServerCountsThem)
          julianMs},
     };
     for (const TLayout& layout : layouts) {
-        SCOPED_TRACE(layout.Type);
-        const int count = int(QString::fromLatin1(layout.Values).count(u',')) + 1;
-        const QString value = QStringLiteral("(ARRAY[%1]::%2[])[g % %3 + 1]")
-                                  .arg(QLatin1String(layout.Values), QLatin1String(layout.Type))
-                                  .arg(count);
-        QString word = layout.Word;
-        word.replace(QStringLiteral("v"), QStringLiteral("x.v"));
-        // %1: where a column read only from its text goes.
-        const QString statement = QStringLiteral("SELECT x.v, ") + word +
-                                  QStringLiteral(" AS w%1 FROM (SELECT g, ") + value +
-                                  QStringLiteral(" AS v FROM generate_series(1, ") + QString::number(5000 + count) +
-                                  QStringLiteral(") g) x ORDER BY x.g");
-        for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
-            SCOPED_TRACE(ReadWayNames[way]);
-            TDBQuery q;
-            q.SetConnection(Conn.get());
-            OpenOneWay(q, statement, way);
-            ASSERT_EQ(q.RecordCount(), 5000 + count);
-            const TRecordStore& store = *q.Store();
-            for (int first = 1; first <= count; ++first) {
-                for (const int record : {first, first + 5000}) {
-                    q.SetRecNo(record);
-                    TField* expected = q.FieldByName(QStringLiteral("w"));
-                    ASSERT_EQ(q.Fields()[0]->IsNull(), expected->IsNull()) << " record " << record;
-                    if (!expected->IsNull())
-                        EXPECT_EQ(qint64(store.Word(store.Order()[size_t(record - 1)], 0)), expected->AsLargeInt())
-                            << " record " << record;
-                }
-            }
-            if (QByteArrayView(layout.Type) == "timestamp") {
-                // g % 10 == 6 and 7: the seventh and eighth values.
-                q.SetRecNo(6);
-                EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 3, 29), QTime(3, 30)));
-                q.SetRecNo(5007);
-                EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 10, 25), QTime(3, 30)));
-            }
-        }
+        ExpectWordsAsTheServerComputes(*Conn, layout.Type, layout.Values, layout.Word, [&](TDBQuery& q) {
+            if (QByteArrayView(layout.Type) != "timestamp")
+                return;
+            // g % 10 == 6 and 7: the seventh and eighth values.
+            q.SetRecNo(6);
+            EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 3, 29), QTime(3, 30)));
+            q.SetRecNo(5007);
+            EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 10, 25), QTime(3, 30)));
+        });
     }
 }
 
