@@ -419,6 +419,30 @@ TEST_F(PgRoundTrips, ExactDecimalsOfEveryLayoutReadToTheLastDigit)
     }
 }
 
+// A declared scale past 18 decimals fits no scaled 64-bit number: the
+// column is a float, and its values keep their digits instead of being
+// rounded to the 18th decimal.
+TEST_F(PgRoundTrips, DecimalsPastEighteenPlacesKeepTheirDigits)
+{
+    const QString statement = QStringLiteral(
+        "SELECT (ARRAY[0.00000000000000000123, -0.00000000000000000999]::numeric(3,20)[])[g % 2 + 1] AS n%1 "
+        "FROM generate_series(1, 5002) g ORDER BY g");
+    for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
+        SCOPED_TRACE(ReadWayNames[way]);
+        TDBQuery q;
+        q.SetConnection(Conn.get());
+        OpenOneWay(q, statement, way);
+        TField* n = q.FieldByName(QStringLiteral("n"));
+        EXPECT_EQ(n->DataType(), ftFloat);
+        for (const int record : {1, 5001}) {
+            q.SetRecNo(record); // g % 2 == 1: the second value
+            EXPECT_EQ(n->AsFloat(), -0.00000000000000000999);
+            q.SetRecNo(record + 1);
+            EXPECT_EQ(n->AsFloat(), 0.00000000000000000123);
+        }
+    }
+}
+
 // Whole numbers, booleans, dates, times and timestamps: the store's word is
 // what the server counts (a date's Julian day, a time's or a timestamp's
 // milliseconds, cut towards the past, before 2000 and 1970 too), and a null
