@@ -26,8 +26,10 @@ TFieldDef FieldDefOf(const TDBColumn& c)
     case PgOid::Numeric:
         // Exact decimals where the declared size fits a scaled 64-bit number;
         // a larger or unbounded numeric keeps its range and fraction as a
-        // float, with its declared size (none: 0, 0).
-        def.DataType = c.Scale >= 0 && c.Precision > 0 && c.Precision <= 18 ? ftFMTBcd : ftFloat;
+        // float, with its declared size (none: 0, 0). A scale past 18
+        // (numeric(3,20)) fits no scaled 64-bit number either: kept scaled,
+        // its values were rounded to 18 decimals.
+        def.DataType = c.Scale >= 0 && c.Scale <= 18 && c.Precision > 0 && c.Precision <= 18 ? ftFMTBcd : ftFloat;
         if (c.Scale >= 0 && c.Precision > 0) {
             def.Size = c.Scale;
             def.Precision = c.Precision;

@@ -138,7 +138,13 @@ TDBColumn DescribeColumn(const PGresult* r, int i)
     const int mod = PQfmod(r, i);
     if (c.Type == PgOid::Numeric && mod >= 4) {
         c.Precision = ((mod - 4) >> 16) & 0xffff;
-        c.Scale = (mod - 4) & 0xffff;
+        // The scale is the low 11 bits, signed: numeric(5,-2) holds whole
+        // numbers rounded to hundreds, up to 7 digits. Read as 2046
+        // decimals, every value but zero was out of the field's range and
+        // the statement could not be read.
+        const int scale = (((mod - 4) & 0x7ff) ^ 1024) - 1024;
+        c.Scale = qMax(scale, 0);
+        c.Precision -= qMin(scale, 0);
     } else if ((c.Type == PgOid::Varchar || c.Type == PgOid::Bpchar) && mod > 4) {
         c.Size = mod - 4;
     }

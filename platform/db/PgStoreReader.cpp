@@ -1,18 +1,18 @@
 #include "platform/db/PgStoreReader.h"
 #include "platform/db/PgTextWords.h"
 
+#include <QtEndian>
 #include <cstring>
 #include <limits>
 
 namespace {
 
 constexpr qint64 PgEpochJulianDay = 2451545; // 2000-01-01
-constexpr qint64 UsecPerDay = Q_INT64_C(86400000000);
 constexpr qint64 MsPerDay = 86400000;
 
-quint16 Be16(const char* p) { return quint16((quint8(p[0]) << 8) | quint8(p[1])); }
-quint32 Be32(const char* p) { return (quint32(Be16(p)) << 16) | Be16(p + 2); }
-quint64 Be64(const char* p) { return (quint64(Be32(p)) << 32) | Be32(p + 4); }
+quint16 Be16(const char* p) { return qFromBigEndian<quint16>(p); }
+quint32 Be32(const char* p) { return qFromBigEndian<quint32>(p); }
+quint64 Be64(const char* p) { return qFromBigEndian<quint64>(p); }
 
 const qint64 Pow10[19] = {1,
                           10,
@@ -47,20 +47,36 @@ bool ScaledNumeric(const char* data, int length, int decimals, qint64& scaled)
     if ((sign != 0x0000 && sign != 0x4000) || count < 0 || length != 8 + 2 * count || scale < 0 || scale > decimals)
         return false;
     qint64 value = 0;
-    for (int i = 0; i < count; ++i) {
-        // Digits past the field's decimals are zeros (the numeric's scale is no finer).
-        const int e = 4 * (weight - i) + decimals;
-        const qint64 digit = Be16(data + 8 + 2 * i);
-        if (digit == 0)
-            continue;
-        if (e > 18)
-            return false;
-        if (e >= 0) {
-            qint64 part = 0;
-            if (__builtin_mul_overflow(digit, Pow10[e], &part) || __builtin_add_overflow(value, part, &value))
+    // The power of ten of the last base-10000 digit, in units of 10^-decimals.
+    const int last = 4 * (weight - count + 1) + decimals;
+    if (count <= 4 && last > -19) {
+        // Up to 16 decimal digits taken whole, then moved to the field's
+        // decimals at once; digits past them are zeros (the numeric's scale
+        // is no finer), so the division is exact.
+        qint64 digits = 0;
+        for (int i = 0; i < count; ++i)
+            digits = digits * 10000 + Be16(data + 8 + 2 * i);
+        if (digits != 0) {
+            if (last > 18 || (last >= 0 && __builtin_mul_overflow(digits, Pow10[last], &value)))
                 return false;
-        } else if (e > -4) {
-            value += digit / Pow10[-e];
+            if (last < 0)
+                value = digits / Pow10[-last];
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const int e = 4 * (weight - i) + decimals;
+            const qint64 digit = Be16(data + 8 + 2 * i);
+            if (digit == 0)
+                continue;
+            if (e > 18)
+                return false;
+            if (e >= 0) {
+                qint64 part = 0;
+                if (__builtin_mul_overflow(digit, Pow10[e], &part) || __builtin_add_overflow(value, part, &value))
+                    return false;
+            } else if (e > -4) {
+                value += digit / Pow10[-e];
+            }
         }
     }
     // The text form's limit too, so that both forms read a value alike.
@@ -135,37 +151,37 @@ TPgStoreReader::TWay TPgStoreReader::TextWayOf(TPgOid type, TValueKind kind) con
     }
 }
 
-bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, const char* data, int length)
+// Inline where the row is read: a call for every value was a fifth of what a
+// fetch ran on this side.
+Q_ALWAYS_INLINE bool TPgStoreReader::DirectWord(TWay way, int column, const char* data, int length, quint64& word)
 {
-    quint64 word = 0;
-    bool read = true; // false: the text has no direct way
     switch (way) {
-    case wVariant: return false;
     case wInt2:
         if (length != 2)
             return false;
         word = quint64(qint64(qint16(Be16(data))));
-        break;
+        return true;
     case wInt4:
         if (length != 4)
             return false;
         word = quint64(qint64(qint32(Be32(data))));
-        break;
+        return true;
     case wInt8:
+    case wFloat8:
         if (length != 8)
             return false;
         word = Be64(data);
-        break;
+        return true;
     case wOid:
         if (length != 4)
             return false;
         word = Be32(data);
-        break;
+        return true;
     case wBool:
         if (length != 1)
             return false;
         word = data[0] != 0 ? 1 : 0;
-        break;
+        return true;
     case wFloat4: {
         if (length != 4)
             return false;
@@ -174,19 +190,7 @@ bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, c
         std::memcpy(&f, &bits, sizeof f);
         const double d = PgRealValue(f);
         std::memcpy(&word, &d, sizeof word);
-        break;
-    }
-    case wFloat8:
-        if (length != 8)
-            return false;
-        word = Be64(data);
-        break;
-    case wScaled: {
-        qint64 scaled = 0;
-        if (!ScaledNumeric(data, length, FDecimals[size_t(column)], scaled))
-            return false;
-        word = quint64(scaled);
-        break;
+        return true;
     }
     case wDate: {
         if (length != 4)
@@ -195,7 +199,7 @@ bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, c
         if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min())
             return false; // infinite: refused by the general decoder
         word = quint64(PgEpochJulianDay + days);
-        break;
+        return true;
     }
     case wTime: {
         if (length != 8)
@@ -204,7 +208,7 @@ bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, c
         if (usec < 0 || usec / 1000 >= MsPerDay)
             return false; // 24:00:00
         word = quint64(usec / 1000);
-        break;
+        return true;
     }
     case wTimestamp: {
         if (length != 8)
@@ -212,16 +216,43 @@ bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, c
         const qint64 usec = qint64(Be64(data));
         if (usec == std::numeric_limits<qint64>::max() || usec == std::numeric_limits<qint64>::min())
             return false;
-        // Whole days flooring for times before 2000, then the milliseconds of the day.
-        qint64 days = usec / UsecPerDay, rest = usec % UsecPerDay;
-        if (rest < 0) {
-            rest += UsecPerDay;
-            --days;
-        }
-        word = quint64((PgEpochJulianDay + days) * MsPerDay + rest / 1000);
-        break;
+        // Milliseconds from the start of the Julian day count, flooring for
+        // times before 2000: a whole day is a whole number of milliseconds,
+        // so days and the milliseconds of the day come in one division.
+        const qint64 ms = usec / 1000 - (usec % 1000 < 0 ? 1 : 0);
+        word = quint64(PgEpochJulianDay * MsPerDay + ms);
+        return true;
     }
-    case wText: word = FStore.AddUtf8Text(data, length); break;
+    case wScaled: {
+        qint64 scaled = 0;
+        if (!ScaledNumeric(data, length, FDecimals[size_t(column)], scaled))
+            return false;
+        word = quint64(scaled);
+        return true;
+    }
+    case wText: word = FStore.AddUtf8Text(data, length); return true;
+    default: return false;
+    }
+}
+
+bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, const char* data, int length)
+{
+    quint64 word = 0;
+    bool read = true; // false: the text has no direct way
+    switch (way) {
+    case wVariant:
+    case wInt2:
+    case wInt4:
+    case wInt8:
+    case wOid:
+    case wBool:
+    case wFloat4:
+    case wFloat8:
+    case wDate:
+    case wTime:
+    case wTimestamp:
+    case wScaled:
+    case wText: return false; // DirectWord's, or the general decoder's
     case wBytes: word = FStore.AddBytes(QByteArrayView(data, length)); break;
     case wTextInt: read = PgTextInteger(data, length, word); break;
     case wTextBool: word = length > 0 && data[0] == 't' ? 1 : 0; break;
@@ -260,6 +291,11 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
                 continue;
             }
             const char* data = PQgetvalue(result, r, c);
+            quint64 word = 0;
+            if (DirectWord(ways[c], c, data, length, word)) {
+                FStore.SetWord(slot, c, word);
+                continue;
+            }
             if (PutDirect(ways[c], slot, c, data, length))
                 continue;
             const TPgOid type = FColumns[c].Type;

@@ -52,7 +52,13 @@ private:
     };
     TWay WayOf(TPgOid type, TValueKind kind) const;
     TWay TextWayOf(TPgOid type, TValueKind kind) const;
-    // Sets the column from its wire value; false when it needs the QVariant decoders.
+    // The word of a binary number, date or time, or of a text (kept in the
+    // store); false for any other way, and for a value only the QVariant
+    // decoders read (a length the type never has, infinities, 24:00:00, an
+    // exact decimal past 18 digits or finer than the field).
+    inline bool DirectWord(TWay way, int column, const char* data, int length, quint64& word);
+    // Sets the column from its wire value (of any other way); false when it
+    // needs the QVariant decoders.
     bool PutDirect(TWay way, TRecordStore::TSlot slot, int column, const char* data, int length);
 
     const QList<TDBColumn>& FColumns;

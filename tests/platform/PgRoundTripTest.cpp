@@ -6,6 +6,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/PgDriver.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
 
 #include <cmath>
@@ -125,6 +126,32 @@ void ExpectBatchesAlikeInTextAndInBinary(TDBConnection& conn, const QString& sel
         ExpectRecordAlike(binary, record, text, record);
         ExpectRecordAlike(binary, record + 5000, text, record + 5000);
         ExpectRecordAlike(binary, record, binary, record + 5000);
+    }
+}
+
+// The ways a statement's rows reach the store: all at once in binary (the
+// first batch too) or, with a column of a type read only from its text, in
+// text; on demand, a few rows at a time that split the server's batches,
+// then the rest; read in binary and then read again by a refresh.
+enum TReadWay { rwBinary, rwText, rwOnDemand, rwRefreshed };
+const char* const ReadWayNames[] = {"binary", "text", "on demand", "refreshed"};
+
+// Opens statement (%1 where the column read only from its text goes) and
+// reads all its rows one way.
+void OpenOneWay(TDBQuery& q, const QString& statement, TReadWay way)
+{
+    q.SetSQL(statement.arg(way == rwText ? QStringLiteral(", NULL::interval AS text_form") : QString()));
+    if (way == rwOnDemand) {
+        q.FetchOptions().Mode = fmOnDemand;
+        q.FetchOptions().RowsetSize = 7;
+    }
+    q.Open();
+    if (way == rwOnDemand) {
+        for (int i = 0; i < 3; ++i)
+            q.FetchNext();
+        q.FetchAll();
+    } else if (way == rwRefreshed) {
+        q.Refresh();
     }
 }
 
@@ -252,6 +279,11 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
          "-99999999999999.9999, 12345678901234.5678, 0.0001, -0.0005, 0, 1.5, NULL, 98765432109876.5432"},
         {"whole", "numeric(18,0)", "999999999999999999, -999999999999999999, 0, -1, 10000, 1, NULL, 123456789012345678"},
         {"money", "numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, 1.1, -12.5, NULL, 100"},
+        // Up to four base-10000 digits are read whole and moved to the
+        // decimals at once (past a whole number, in the fraction, both),
+        // five one by one.
+        {"wide", "numeric(18,2)",
+         "1e15, -9999999999999999.99, 0.01, 1234.5, 12345678.9, -0.1, NULL, 100000000"},
         {"free", "numeric",
          "1e-30, 123456789012345678901234567890.5, 'NaN', 0, -2.5, 0.1, NULL, 'Infinity'"},
         {"dbl", "float8",
@@ -308,6 +340,153 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
             EXPECT_EQ(q.RecNo() % 8, 7);
         }
         Conn->ExecSQL(QStringLiteral("RESET datestyle"));
+    }
+}
+
+namespace {
+
+// Reads a column of the given type cycling through values every way (the
+// first batch and a later one) and expects the store's word of each to be
+// the one the server computes of it with word (an expression of v), and a
+// null where it is null; check then looks at each read as a whole.
+void ExpectWordsAsTheServerComputes(TDBConnection& conn, const char* type, const char* values, const QString& word,
+                                    const std::function<void(TDBQuery&)>& check)
+{
+    SCOPED_TRACE(type);
+    const int count = int(QString::fromLatin1(values).count(u',')) + 1;
+    const QString value = QStringLiteral("(ARRAY[%1]::%2[])[g % %3 + 1]")
+                              .arg(QLatin1String(values), QLatin1String(type))
+                              .arg(count);
+    // %1: where a column read only from its text goes.
+    const QString statement = QStringLiteral("SELECT v, ") + word + QStringLiteral(" AS w%1 FROM (SELECT g, ") +
+                              value + QStringLiteral(" AS v FROM generate_series(1, ") +
+                              QString::number(5000 + count) + QStringLiteral(") g) x ORDER BY g");
+    for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
+        SCOPED_TRACE(ReadWayNames[way]);
+        TDBQuery q;
+        q.SetConnection(&conn);
+        OpenOneWay(q, statement, way);
+        ASSERT_EQ(q.RecordCount(), 5000 + count);
+        const TRecordStore& store = *q.Store();
+        for (int first = 1; first <= count; ++first) {
+            for (const int record : {first, first + 5000}) {
+                q.SetRecNo(record);
+                const TField* expected = q.FieldByName(QStringLiteral("w"));
+                ASSERT_EQ(q.Fields()[0]->IsNull(), expected->IsNull()) << " record " << record;
+                if (!expected->IsNull())
+                    EXPECT_EQ(qint64(store.Word(store.Order()[size_t(record - 1)], 0)), expected->AsLargeInt())
+                        << " record " << record;
+            }
+        }
+        check(q);
+    }
+}
+
+} // namespace
+
+// Exact decimals of every layout the store keeps scaled: the store holds
+// the value to its last digit, in units of the field's decimals, as the
+// server multiplies it out. The values cross the base-10000 groups the server sends: a
+// fraction only (weight below zero), trailing zero groups, one to five
+// groups, the 18 digits the store keeps, zero and negatives.
+TEST_F(PgRoundTrips, ExactDecimalsOfEveryLayoutReadToTheLastDigit)
+{
+    struct TLayout {
+        const char* Type;
+        int Decimals;
+        const char* Values;
+    } layouts[] = {
+        {"numeric(1,0)", 0, "0, 9, -9, 1, NULL"},
+        {"numeric(4,4)", 4, "0.0001, -0.0001, 0.9999, 0.001, 0.1, 0"},
+        {"numeric(5,1)", 1, "1234.5, -0.1, 1000.0, 10.0, 0"},
+        {"numeric(8,0)", 0, "10000, 99990000, -10000000, 12345678, 1"},
+        {"numeric(9,8)", 8, "0.00000001, 1.00000001, -9.99999999, 0.0001, 1.0001"},
+        {"numeric(12,6)", 6, "0.000001, 123456.000001, -0.00001, 100000.1, 0.0001"},
+        {"numeric(16,0)", 0, "9999999999999999, -1000000000000000, 100000000, 10000"},
+        {"numeric(17,8)", 8, "123456789.12345678, -0.00000001, 100000000.00000001, 0.0001, -99999999.99999999"},
+        {"numeric(18,0)", 0, "999999999999999999, 100000000000000000, -10000000000000000, 1000000000000"},
+        {"numeric(18,3)", 3, "123456789012345.678, -0.001, 1000000000000.000, 99999999999999.999, 0.5"},
+        {"numeric(18,9)", 9, "123456789.123456789, 0.000000001, -999999999.999999999, 10000.0001, 0"},
+        {"numeric(18,16)", 16, "12.3456789012345678, 0.0000000000000001, -99.9999999999999999, 0.0001, 1"},
+        {"numeric(18,18)", 18, "0.123456789012345678, 0.000000000000000001, -0.999999999999999999, 0.0001, 0"},
+        // A scale past the precision: a fraction that starts after zeros.
+        {"numeric(3,5)", 5, "0.00123, -0.00999, 0.00001, 0"},
+        // A scale below zero: whole numbers rounded to hundreds.
+        {"numeric(5,-2)", 0, "12300, -9999900, 0, 100"},
+    };
+    for (const TLayout& layout : layouts) {
+        ExpectWordsAsTheServerComputes(*Conn, layout.Type, layout.Values,
+                                       QStringLiteral("(v * 1e%1)::bigint").arg(layout.Decimals), [&](TDBQuery& q) {
+                                           EXPECT_EQ(q.Store()->Kind(0), vkScaled);
+                                           EXPECT_EQ(q.Fields()[0]->Size(), layout.Decimals);
+                                       });
+    }
+}
+
+// A declared scale past 18 decimals fits no scaled 64-bit number: the
+// column is a float, and its values keep their digits instead of being
+// rounded to the 18th decimal.
+TEST_F(PgRoundTrips, DecimalsPastEighteenPlacesKeepTheirDigits)
+{
+    const QString statement = QStringLiteral(
+        "SELECT (ARRAY[0.00000000000000000123, -0.00000000000000000999]::numeric(3,20)[])[g % 2 + 1] AS n%1 "
+        "FROM generate_series(1, 5002) g ORDER BY g");
+    for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
+        SCOPED_TRACE(ReadWayNames[way]);
+        TDBQuery q;
+        q.SetConnection(Conn.get());
+        OpenOneWay(q, statement, way);
+        TField* n = q.FieldByName(QStringLiteral("n"));
+        EXPECT_EQ(n->DataType(), ftFloat);
+        for (const int record : {1, 5001}) {
+            q.SetRecNo(record); // g % 2 == 1: the second value
+            EXPECT_EQ(n->AsFloat(), -0.00000000000000000999);
+            q.SetRecNo(record + 1);
+            EXPECT_EQ(n->AsFloat(), 0.00000000000000000123);
+        }
+    }
+}
+
+// Whole numbers, booleans, dates, times and timestamps: the store's word is
+// what the server counts (a date's Julian day, a time's or a timestamp's
+// milliseconds, cut towards the past, before 2000 and 1970 too), and a null
+// is a null in every kind. A timestamp is the wall clock it holds, also in
+// the hour the clocks skip in spring and the one they repeat in autumn on
+// the Romanian desktop.
+TEST_F(PgRoundTrips, NumbersAndClocksReadAsTheServerCountsThem)
+{
+    const QString julianMs =
+        QStringLiteral("(2440588::numeric * 86400000 + floor(extract(epoch from v) * 1000))::bigint");
+    struct TLayout {
+        const char* Type;
+        const char* Values;
+        QString Word;
+    } layouts[] = {
+        {"smallint", "-32768, 32767, 0, -1, NULL", QStringLiteral("v::bigint")},
+        {"int", "-2147483648, 2147483647, 0, -1, NULL", QStringLiteral("v::bigint")},
+        {"bigint", "-9223372036854775808, 9223372036854775807, 0, -1, NULL", QStringLiteral("v")},
+        {"oid", "0, 4294967295, 1, NULL", QStringLiteral("v::bigint")},
+        {"bool", "true, false, NULL", QStringLiteral("v::int::bigint")},
+        {"date", "'4713-01-01 BC', '1969-12-31', '1970-01-01', '1999-12-31', '2000-01-01', '2026-03-29', NULL",
+         QStringLiteral("(v - date '2000-01-01' + 2451545)::bigint")},
+        {"time", "'00:00', '00:00:00.000999', '23:59:59.999999', '12:34:56.7895', '03:30', NULL",
+         QStringLiteral("floor(extract(epoch from v) * 1000)::bigint")},
+        {"timestamp",
+         "'0044-03-15 12:00 BC', '1900-01-01 00:00:00.0005', '1969-12-31 23:59:59.9995', '1970-01-01', "
+         "'1999-12-31 23:59:59.999999', '2000-01-01 00:00:00.000001', '2026-03-29 03:30', '2026-10-25 03:30', "
+         "'294276-12-31 23:59:59', NULL",
+         julianMs},
+    };
+    for (const TLayout& layout : layouts) {
+        ExpectWordsAsTheServerComputes(*Conn, layout.Type, layout.Values, layout.Word, [&](TDBQuery& q) {
+            if (QByteArrayView(layout.Type) != "timestamp")
+                return;
+            // g % 10 == 6 and 7: the seventh and eighth values.
+            q.SetRecNo(6);
+            EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 3, 29), QTime(3, 30)));
+            q.SetRecNo(5007);
+            EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 10, 25), QTime(3, 30)));
+        });
     }
 }
 

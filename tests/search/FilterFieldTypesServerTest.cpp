@@ -51,6 +51,8 @@ const TTypedColumn TypedColumns[] = {
     {"u", "uuid", ftWideString},
     {"j", "jsonb", ftWideMemo},
     {"b", "bytea", ftBlob},
+    // Whole numbers rounded to hundreds, up to 7 digits.
+    {"nh", "numeric(5,-2)", ftFMTBcd},
 };
 
 // Rows at the types' limits; the timestamptz values are instants around
@@ -60,24 +62,24 @@ const char* const Rows = R"(
 INSERT INTO zq_types VALUES
   (1, 32767, 2147483647, 2147483648, 99999999999999.9999, 9999.99, 0.999999999999999999, 12345.6789, 0.1, 1234567890123450000, 1230000000000000000000000, 'NaN', 0.1,
    true, '2024-03-31', '03:30', '2024-03-31 03:30', '2024-03-31 00:30+00', 'AB', 'AB  ', 'a\b',
-   'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '{"a": 1}', '\x41420a'),
+   'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '{"a": 1}', '\x41420a', 12300),
   (2, -32768, -2147483648, -2147483649, -99999999999999.9999, -9999.99, 0.000000000000000001, 'NaN', 'NaN', -1234567890123450000, 1000000000000000000000000, 'Infinity', 'NaN',
    false, '2024-10-27', '23:59:59.999', '2024-10-27 03:30', '2024-10-27 00:30+00', ' A', 'AB', 'a\%b',
-   'b0eebc99-9c0b-4ef8-bb6d-6bb9bd380a12', '[1, 2]', '\x00ff'),
+   'b0eebc99-9c0b-4ef8-bb6d-6bb9bd380a12', '[1, 2]', '\x00ff', -9999900),
   (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
   (4, 0, 0, 9007199254740993, 0.0001, 0, 0.123456789012345678, 100000000000000, 'Infinity', 0, 'NaN', 'Infinity', '-Infinity',
    true, '2024-03-30', '00:00:00.5', '2024-03-31 04:00', '2024-10-27 01:30+00', 'AB  ', '', '50%_',
-   NULL, '"ß"', '\x'),
+   NULL, '"ß"', '\x', 0),
   (5, 5, -5, 9007199254740992, -12.5, 12.5, 0.5, -0.5, 1e-5, 5, -5, 3.4e38, 1e15,
    false, '1999-12-31', '12:00', '2024-03-31 02:59:59.999', '2024-03-31 01:00+00', 'a\', 'ab', 'ß',
-   NULL, '"ẞ"', '\x5c'),
+   NULL, '"ẞ"', '\x5c', 500),
   (6, 15, 1, -9223372036854775808, 12.5, -0.01, 0, 0.0000000001, -0.5, 1000000000000000000, 0, -0.0, 9007199254740993,
    true, '2024-02-29', '00:00', '2024-10-27 04:00', '2024-10-27 02:00+00', 'ș  ț', 'ș', 'Ștefan',
-   NULL, '1', '\x31'),
+   NULL, '1', '\x31', 100),
   (7, 1, 2147483646, 9223372036854775807, 5, 5, 0.000000000000000005, 5, 5, 9000000000000000000, 123450000000000000000000, 5, 5,
    NULL, '2024-03-31', '10:30:15', '2024-03-31 23:59:59', '2024-03-30 22:00+00', 'AB C', 'AB C', 'AB',
-   NULL, 'null', NULL))";
+   NULL, 'null', NULL, 9999900))";
 
 QString CreateTable()
 {
@@ -372,7 +374,7 @@ TEST_F(FilterFieldTypesServerTest, EveryTypeAndFormSelectsTheSameRowsOnEverySide
 {
     TCount count;
     CompareAll(Typed, {"si", "i", "bi", "n",  "n6", "nd", "nw", "nu", "n19", "nz", "r", "f",
-                       "bo", "d", "tm", "ts", "tz", "ch", "v",  "t",  "u",   "j",  "b"},
+                       "bo", "d", "tm", "ts", "tz", "ch", "v",  "t",  "u",   "j",  "b",  "nh"},
                count);
     EXPECT_GT(count.Compared, 5000);
     EXPECT_GT(count.Errors, 1000);
