@@ -194,6 +194,68 @@ TEST_F(PgWait, AnAnswerPastItsBoundIsRefusedAsItComes)
     EXPECT_LT(proxy.BytesSentAfter(), qint64(16) << 20);
 }
 
+// A server that floods while a large statement, its values, a batch or a
+// copy still go out (it reads nothing more once their head came): the
+// client library reads what comes whenever its send must wait for room, and
+// that read is bounded as every other. The call is refused as too large
+// once the bound and what the network holds came, not the gigabyte row the
+// server offers, which the library would take whole in one go; the session
+// is closed and the next use opens a new one.
+TEST_F(PgWait, AServerFloodingWhileAStatementOrCopyStillGoesOutIsBoundedAlike)
+{
+    const QString t = Table;
+    const QString large(32 * 1024 * 1024, QLatin1Char('v'));
+    const QString part(256 * 1024, QLatin1Char('v'));
+    const QString flood = QStringLiteral("zq_flood");
+    const std::vector<TCall> sends = {
+        {"a large script", flood, 1,
+         [t, large](TDBConnection& c) {
+             c.ExecSQL(QStringLiteral("/* zq_flood */ SELECT count(*) FROM %1 WHERE den <> '%2'").arg(t, large));
+         }},
+        {"a statement with a large value", flood, 1,
+         [t, large](TDBConnection& c) {
+             c.ExecStatement(QStringLiteral("/* zq_flood */ UPDATE %1 SET den = :D WHERE k = 1").arg(t), {large});
+         }},
+        {"a batch of large values", flood, 1,
+         [t, part](TDBConnection& c) {
+             TDBQuery q;
+             q.SetConnection(&c);
+             q.SetSQL(QStringLiteral("/* zq_flood */ INSERT INTO %1 VALUES (:K, :D)").arg(t));
+             q.Params().SetArraySize(128);
+             for (int i = 0; i < 128; ++i) {
+                 q.ParamByName(QStringLiteral("K")).SetValues(i, 100000 + i);
+                 q.ParamByName(QStringLiteral("D")).SetValues(i, part);
+             }
+             q.Execute();
+         }},
+        {"a large copy", QStringLiteral("COPY"), 1,
+         [t, part](TDBConnection& c) {
+             TDBQuery q;
+             q.SetConnection(&c);
+             q.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE k < 0").arg(t));
+             q.SetCachedUpdates(true);
+             q.UpdateOptions().UpdateTableName = t;
+             q.UpdateOptions().KeyFields = QStringLiteral("K");
+             q.Open();
+             for (int i = 0; i < 256; ++i) // enough rows to go as a copy
+                 q.AppendRecord({200000 + i, part.left(128 * 1024)});
+             if (q.ApplyUpdates() != 0)
+                 throw EDBEngineError(QStringLiteral("the changes were not applied"));
+         }},
+    };
+    for (const TCall& call : sends) {
+        PgProxy proxy({PgProxy::Mode::Flood, call.Trigger, 1, 50, qint64(1) << 30});
+        ASSERT_NE(proxy.Port(), 0);
+        auto conn = Through(proxy, 0, 1);
+        ExpectGivenUp(*conn, call, TDBWaitFailure::TooLarge);
+        EXPECT_TRUE(proxy.Triggered()) << call.What;
+        // What the server got out: the bound, what the client's system
+        // holds unread and the proxy's on its way (here at most 32 and
+        // 4 MB), and what arrived before the guard's next look under load.
+        EXPECT_LT(proxy.BytesSentAfter(), qint64(48) << 20) << call.What;
+    }
+}
+
 // Over an encrypted session the socket is still the server's TCP link: a
 // real answer past the bound (one row of 64 MB, which the client library
 // reads whole in one go) is refused as too large, not told as a broken link,
