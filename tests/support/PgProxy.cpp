@@ -230,24 +230,35 @@ struct PgProxy::State {
         return How.How == Mode::Huge || How.How == Mode::Flood || ReadsRows(statement);
     }
 
-    // Flood: the server's answer to a statement it never read to its end.
-    bool Flood(int client, const QByteArray& statement)
+    // Flood, Deaf and HangUp: what the server does with a statement it
+    // never reads to its end. A COPY first hears that the server is ready
+    // for its rows (text rows, no columns named), and the server acts once
+    // the rows began to come.
+    bool Misbehave(int client, const QByteArray& statement)
     {
         if (Tag(statement) == "COPY") {
-            QByteArray ready(1, '\0'); // text rows, no columns named
+            QByteArray ready(1, '\0');
             Put16(ready, 0);
             if (!WriteAll(client, Message('G', ready)))
                 return false;
-            // The flood comes once the rows began to come.
             pollfd p[2] = {{client, POLLIN, 0}, {Stop, POLLIN, 0}};
             char rows[1024];
             if (poll(p, 2, -1) <= 0 || p[1].revents || recv(client, rows, sizeof rows, 0) <= 0)
                 return false;
+        }
+        switch (How.How) {
+        case Mode::Flood:
             // A row straight away: the library makes room for the whole of
             // it as soon as it sees its head.
-            return Rows(client, statement);
+            return (Tag(statement) == "COPY" || WriteAll(client, RowDescription())) && Rows(client, statement);
+        case Mode::Deaf: {
+            pollfd p{Stop, POLLIN, 0};
+            while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+            }
+            return false;
         }
-        return WriteAll(client, RowDescription()) && Rows(client, statement);
+        default: return false; // HangUp
+        }
     }
 
     bool Rows(int client, const QByteArray& statement)
@@ -411,11 +422,12 @@ struct PgProxy::State {
                     started = !oneByte && code != 80877102;
                     fromClient.remove(0, length);
                 }
-                if (started && loggedIn && !triggered && How.How == Mode::Flood && !trigger.isEmpty()) {
+                const bool atHead = How.How == Mode::Flood || How.How == Mode::Deaf || How.How == Mode::HangUp;
+                if (started && loggedIn && !triggered && atHead && !trigger.isEmpty()) {
                     const QByteArray head = HeadHolding(fromClient, trigger);
                     if (!head.isNull()) {
                         startMisbehaving();
-                        Flood(client, head);
+                        Misbehave(client, head);
                         return;
                     }
                 }

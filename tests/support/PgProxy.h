@@ -27,6 +27,11 @@
 //            the rows (without their description) begin once the copy's
 //            began to come. A server that floods while the client still
 //            sends.
+//   Deaf   - as Flood, but sends nothing: from the head on it reads nothing
+//            more and says nothing, and holds the link (a server that
+//            stopped reading while a large statement or copy goes out).
+//   HangUp - as Flood, but closes the link there (a server gone while the
+//            client still sends).
 // Three more act on the connect itself, before any statement:
 //   Drop      - closes each connection as soon as it is accepted (a server,
 //               or a firewall in front of one, that takes the connection and
@@ -50,7 +55,7 @@
 
 class PgProxy {
 public:
-    enum class Mode { Silent, Drip, Huge, Shape, Close, Fewer, Flood, Drop, BrokenTls, Tls };
+    enum class Mode { Silent, Drip, Huge, Shape, Close, Fewer, Flood, Deaf, HangUp, Drop, BrokenTls, Tls };
     struct Behaviour {
         Mode How = Mode::Silent;
         QString Trigger;
