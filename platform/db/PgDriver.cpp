@@ -1373,21 +1373,30 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     PQenterPipelineMode(conn);
     bool sent = true;
     const QString* prepared = nullptr;
-    for (int i = 0; i < statements.size() && sent; ++i) {
-        const TDBStatement& st = statements[i];
-        const TPgBoundValues b(st.Values);
-        if (!prepared || *prepared != st.Sql) {
-            const QByteArray text = st.Sql.toUtf8();
-            CheckNoNul(text);
-            sent = Guarded([&] { return PQsendPrepare(conn, "", text.constData(), b.Count(), b.Types.data()); });
-            sentItems.push_back(-1 - i);
-            prepared = &st.Sql;
-        }
-        sent = sent && Guarded([&] {
-                   return PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, 0);
-               });
-        sentItems.push_back(i);
-        if (i % kFlushEvery == kFlushEvery - 1)
+    // The statements between two flushes go out under one read guard: a
+    // guard for each statement cost a batch of small ones half as much
+    // again of the client's time.
+    for (int from = 0; from < statements.size() && sent; from += kFlushEvery) {
+        const int to = std::min<int>(int(statements.size()), from + kFlushEvery);
+        sent = Guarded([&] {
+            for (int i = from; i < to; ++i) {
+                const TDBStatement& st = statements[i];
+                const TPgBoundValues b(st.Values);
+                if (!prepared || *prepared != st.Sql) {
+                    const QByteArray text = st.Sql.toUtf8();
+                    CheckNoNul(text);
+                    sentItems.push_back(-1 - i);
+                    prepared = &st.Sql;
+                    if (!PQsendPrepare(conn, "", text.constData(), b.Count(), b.Types.data()))
+                        return 0;
+                }
+                sentItems.push_back(i);
+                if (!PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, 0))
+                    return 0;
+            }
+            return 1;
+        });
+        if (to < statements.size())
             sent = sent && flush();
     }
     if (sent)
