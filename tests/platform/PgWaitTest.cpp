@@ -208,6 +208,21 @@ protected:
         EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
     }
 
+    // Through a proxy that behaves so, the call is given up from another
+    // thread once the proxy saw its statement, as Renunt does for work on a
+    // worker.
+    void ExpectGivenUpOnRequest(const PgProxy::Behaviour& how, const TCall& call)
+    {
+        PgProxy proxy(how);
+        ASSERT_NE(proxy.Port(), 0);
+        auto conn = Through(proxy);
+        {
+            const CancelWhenTriggered cancel(*conn, proxy);
+            ExpectGivenUp(*conn, call, TDBWaitFailure::Cancelled);
+        }
+        EXPECT_TRUE(proxy.Triggered()) << call.What;
+    }
+
     // The call fails saying the link broke, in Romanian with the client
     // library's words after (never those bare), and the next use opens a
     // new session.
@@ -235,16 +250,8 @@ protected:
 TEST_F(PgWait, EveryCallToASilentOrDrippingServerIsGivenUpFromAnotherThread)
 {
     for (const PgProxy::Mode how : {PgProxy::Mode::Silent, PgProxy::Mode::Drip})
-        for (const TCall& call : Calls()) {
-            PgProxy proxy({how, call.Trigger, call.Occurrence, 50});
-            ASSERT_NE(proxy.Port(), 0);
-            auto conn = Through(proxy);
-            {
-                const CancelWhenTriggered cancel(*conn, proxy);
-                ExpectGivenUp(*conn, call, TDBWaitFailure::Cancelled);
-            }
-            EXPECT_TRUE(proxy.Triggered()) << call.What;
-        }
+        for (const TCall& call : Calls())
+            ExpectGivenUpOnRequest({how, call.Trigger, call.Occurrence, 50}, call);
 }
 
 // An answer past the bound of its size is refused as it comes: the server
@@ -306,13 +313,7 @@ TEST_F(PgWait, AServerThatStopsReadingWhileAStatementOrCopyGoesOutIsGivenUpAtThe
             EXPECT_GE(spent.elapsed(), 1000) << call.What;
             EXPECT_TRUE(proxy.Triggered()) << call.What;
         }
-        PgProxy proxy({PgProxy::Mode::Deaf, call.Trigger});
-        auto conn = Through(proxy);
-        {
-            const CancelWhenTriggered cancel(*conn, proxy);
-            ExpectGivenUp(*conn, call, TDBWaitFailure::Cancelled);
-        }
-        EXPECT_TRUE(proxy.Triggered()) << call.What;
+        ExpectGivenUpOnRequest({PgProxy::Mode::Deaf, call.Trigger}, call);
     }
 }
 
