@@ -85,7 +85,7 @@ const bool RatiosNamed = [] {
     ReportRatio("fetch sorted on demand / plain C cursor", AtSize("BM_FetchSortedOnDemand", FetchRows()), cursor);
     ReportRatio("apply / COPY", "BM_ApplyCachedInserts", "BM_CopySameRows");
     ReportRatio("apply / COPY of ready lines", "BM_ApplyCachedInserts", "BM_CopyReadyRows", 1.5);
-    ReportRatio("batch of updates / libpq", "BM_BatchOfUpdates", "BM_BatchOfUpdatesPlainLibpq");
+    ReportRatio("batch of updates / libpq", "BM_BatchOfUpdates", "BM_BatchOfUpdatesPlainLibpq", 3.0);
     ReportRatio("local SQL / native table", "BM_LocalSqlOverMemTable", "BM_LocalSqlOverNativeTable");
     ReportRatio("bare step / native table", "BM_BareStepOverMemTable", "BM_BareStepOverNativeTable", 1.3);
     return true;

@@ -648,9 +648,31 @@ void TPgDriver::Disconnect()
     FCommitInFlight = false;
 }
 
+qint64 TPgDriver::ReadLimit() const
+{
+    return FExchange->SocketStart + FMaxAnswerBytes - FExchange->Base;
+}
+
+template <class TCall>
+int TPgDriver::Guarded(TCall call)
+{
+    if (!FExchange)
+        return call();
+    // The call stops near the bound whatever the library makes of it. Its
+    // verdict is taken once the guard stopped watching: a cut that came
+    // after the call returned would otherwise go unseen, and the next call
+    // would find the session ended and say the link broke, not the answer
+    // too large.
+    TPgReadGuard guard(FExchange->Socket, ReadLimit());
+    const int done = call();
+    if (guard.End() || ExchangeBytes() > FMaxAnswerBytes)
+        GiveUp(TDBWaitFailure::TooLarge);
+    return done;
+}
+
 void TPgDriver::AwaitIO()
 {
-    const int flushed = PQflush(FConn);
+    const int flushed = Guarded([this] { return PQflush(FConn); });
     if (flushed < 0)
         Fail(nullptr);
     TExchange& exchange = *FExchange;
@@ -671,15 +693,8 @@ void TPgDriver::AwaitIO()
         if (ioctl(socket, FIONREAD, &waiting) == 0)
             exchange.Counted += waiting;
     }
-    // A failed read leaves the session broken: the next result says so. The
-    // read stops near the bound whatever the library makes of it.
-    // Its verdict is taken once it stopped watching: a cut that came after
-    // the read returned would otherwise go unseen, and the next read would
-    // find the session ended and say the link broke, not the answer too large.
-    TPgReadGuard guard(exchange.Socket, exchange.SocketStart + FMaxAnswerBytes - exchange.Base);
-    PQconsumeInput(FConn);
-    if (guard.End() || ExchangeBytes() > FMaxAnswerBytes)
-        GiveUp(TDBWaitFailure::TooLarge);
+    // A failed read leaves the session broken: the next result says so.
+    Guarded([this] { return PQconsumeInput(FConn); });
 }
 
 TPgResult TPgDriver::GetResult()
@@ -694,7 +709,7 @@ TPgResult TPgDriver::GetResult()
 TPgResult TPgDriver::Exec(const QByteArray& sql)
 {
     CheckNoNul(sql);
-    if (!PQsendQuery(FConn, sql.constData()))
+    if (!Guarded([&] { return PQsendQuery(FConn, sql.constData()); }))
         Fail(nullptr);
     TPgResult last;
     while (TPgResult r = GetResult()) {
@@ -815,14 +830,16 @@ void TPgDriver::CloseLater() { FWaiting.append("CLOSE " + FetchCursor); }
 void TPgDriver::Send(const QByteArray& sql, const TPgBoundValues& values, int resultFormat)
 {
     CheckNoNul(sql);
-    if (!PQsendQueryParams(FConn, sql.constData(), values.Count(), values.Types.data(), values.Pointers.data(),
-                           nullptr, nullptr, resultFormat))
+    if (!Guarded([&] {
+            return PQsendQueryParams(FConn, sql.constData(), values.Count(), values.Types.data(),
+                                     values.Pointers.data(), nullptr, nullptr, resultFormat);
+        }))
         Fail(nullptr);
 }
 
 void TPgDriver::SyncTrip()
 {
-    if (!PQpipelineSync(FConn))
+    if (!Guarded([this] { return PQpipelineSync(FConn); }))
         Fail(nullptr);
 }
 
@@ -1060,7 +1077,7 @@ std::unique_ptr<TDBCursor> TPgDriver::OpenInOwnTransaction(const QByteArray& tex
     Send("DECLARE " + FetchCursor + " NO SCROLL CURSOR FOR " + text, bound, 0);
     Send(FetchNext, TPgBoundValues(), binaryFirst ? 1 : 0);
     Send(WroteCheck, TPgBoundValues(), 0);
-    if (!PQsendFlushRequest(FConn))
+    if (!Guarded([this] { return PQsendFlushRequest(FConn); }))
         Fail(nullptr);
     const size_t fetch = undoFirst ? 3 : 2;
     const size_t count = fetch + 2;
@@ -1206,8 +1223,11 @@ std::vector<TPgResult> TPgDriver::RowsAsText(const PGresult* binary)
     }
     for (const TStatement& statement : statements) {
         const std::vector<int> formats(statement.Types.size(), 1);
-        if (!PQsendQueryParams(FConn, statement.Sql.constData(), int(statement.Types.size()), statement.Types.data(),
-                               statement.Values.data(), statement.Lengths.data(), formats.data(), 0))
+        if (!Guarded([&] {
+                return PQsendQueryParams(FConn, statement.Sql.constData(), int(statement.Types.size()),
+                                         statement.Types.data(), statement.Values.data(), statement.Lengths.data(),
+                                         formats.data(), 0);
+            }))
             Fail(nullptr);
     }
     SyncTrip();
@@ -1228,7 +1248,8 @@ QList<TDBColumn> TPgDriver::Describe(const QString& sql)
     const TPgExchangeScope scope(*this);
     Session();
     BeginTrip();
-    if (!PQsendPrepare(FConn, "", text.constData(), 0, nullptr) || !PQsendDescribePrepared(FConn, ""))
+    if (!Guarded([&] { return PQsendPrepare(FConn, "", text.constData(), 0, nullptr); }) ||
+        !Guarded([this] { return PQsendDescribePrepared(FConn, ""); }))
         Fail(nullptr);
     SyncTrip();
     const std::vector<TPgResult> results = ReadTrip();
@@ -1348,7 +1369,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     };
     auto flush = [&]() {
         int pending;
-        while ((pending = PQflush(conn)) == 1) {
+        while ((pending = Guarded([conn] { return PQflush(conn); })) == 1) {
             AwaitIO();
             drainReady();
         }
@@ -1358,23 +1379,34 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     PQenterPipelineMode(conn);
     bool sent = true;
     const QString* prepared = nullptr;
-    for (int i = 0; i < statements.size() && sent; ++i) {
-        const TDBStatement& st = statements[i];
-        const TPgBoundValues b(st.Values);
-        if (!prepared || *prepared != st.Sql) {
-            const QByteArray text = st.Sql.toUtf8();
-            CheckNoNul(text);
-            sent = PQsendPrepare(conn, "", text.constData(), b.Count(), b.Types.data());
-            sentItems.push_back(-1 - i);
-            prepared = &st.Sql;
-        }
-        sent = sent && PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, 0);
-        sentItems.push_back(i);
-        if (i % kFlushEvery == kFlushEvery - 1)
+    // The statements between two flushes go out under one read guard: a
+    // guard for each statement cost a batch of small ones half as much
+    // again of the client's time.
+    for (int from = 0; from < statements.size() && sent; from += kFlushEvery) {
+        const int to = std::min<int>(int(statements.size()), from + kFlushEvery);
+        sent = Guarded([&] {
+            for (int i = from; i < to; ++i) {
+                const TDBStatement& st = statements[i];
+                const TPgBoundValues b(st.Values);
+                if (!prepared || *prepared != st.Sql) {
+                    const QByteArray text = st.Sql.toUtf8();
+                    CheckNoNul(text);
+                    sentItems.push_back(-1 - i);
+                    prepared = &st.Sql;
+                    if (!PQsendPrepare(conn, "", text.constData(), b.Count(), b.Types.data()))
+                        return 0;
+                }
+                sentItems.push_back(i);
+                if (!PQsendQueryPrepared(conn, "", b.Count(), b.Pointers.data(), nullptr, nullptr, 0))
+                    return 0;
+            }
+            return 1;
+        });
+        if (to < statements.size())
             sent = sent && flush();
     }
     if (sent)
-        sent = PQpipelineSync(conn) && flush();
+        sent = Guarded([conn] { return PQpipelineSync(conn); }) && flush();
     TTripReader reader{conn, [this] { return GetResult(); }};
     while (sent && !synced) {
         TPgResult r;
@@ -1445,7 +1477,7 @@ std::optional<qint64> TPgDriver::CopyRows(const QString& table, const QStringLis
     // the server to read within the exchange's bound.
     auto put = [this](const std::function<int()>& call) {
         for (;;) {
-            const int done = call();
+            const int done = Guarded(call);
             if (done != 0)
                 return done == 1;
             AwaitIO();

@@ -81,6 +81,18 @@ private:
     // either within the exchange's bounds; gives the session up (GiveUp)
     // when the wait ended early or the answer passed its size.
     void AwaitIO();
+    // Runs a call of the library that reads or may read under the read
+    // guard with the exchange's bound: a read, and every call that sends (a
+    // statement, its values, a copy's rows or end, a flush), since a send
+    // the socket cannot take at once makes the library read what the server
+    // sent meanwhile, so that neither side waits on the other: a server
+    // that floods while a large statement or copy goes out would else be
+    // read into memory without bound. Answers what the call answered; gives
+    // the session up (GiveUp) when the answer passed its size.
+    template <class TCall>
+    int Guarded(TCall call);
+    // Of the bytes the socket received in all, those the exchange may take.
+    qint64 ReadLimit() const;
     // The next result, waiting for it as long as the library would block.
     TPgResult GetResult();
     // A text of statements by the simple protocol (outside a trip), as

@@ -6,7 +6,9 @@
 // While a read runs under a guard, a thread of the guard's watches how much
 // the system has received on the socket and, past the bound, puts in its
 // place (dup2) a socket that is already at its end: the library's next read
-// there ends, the session fails, and what it held is freed with it.
+// there ends, the session fails, and what it held is freed with it. A call
+// that sends goes under a guard too: when the socket cannot take what it
+// sends at once, the library reads what the server sent meanwhile.
 #include <QtGlobal>
 #include <memory>
 

@@ -69,6 +69,12 @@ protected:
         return conn;
     }
 
+    // What the proxy waits for in a copy: words only a copy's own statement
+    // holds. The schema of a test is named after it: a test whose name says
+    // "copy" met a bare "COPY" at its first read of the table, and its copy
+    // was never tried.
+    const QString CopyTrigger = QStringLiteral("FROM STDIN");
+
     // Every kind of call, each naming the table the proxy waits for (the
     // rest of a large read: its second batch).
     struct TCall {
@@ -115,7 +121,7 @@ protected:
                  }
                  q->Execute();
              }},
-            {"a copy", QStringLiteral("COPY"), 1,
+            {"a copy", CopyTrigger, 1,
              [t, query](TDBConnection& c) {
                  auto q = query(c, QStringLiteral("SELECT * FROM %1 WHERE k < 0").arg(t));
                  q->SetCachedUpdates(true);
@@ -128,6 +134,54 @@ protected:
                      throw EDBEngineError(QStringLiteral("the changes were not applied"));
              }},
             {"a transaction's start", QStringLiteral("BEGIN"), 1, [](TDBConnection& c) { c.StartTransaction(); }},
+        };
+    }
+
+    // Every kind of call whose sending takes a while (32 MB each, far more
+    // than the network holds on its way): the server acts once the head of
+    // the statement (or of the copy's rows) came, while the rest is still
+    // going out.
+    std::vector<TCall> LargeSends()
+    {
+        const QString t = Table;
+        const QString large(32 * 1024 * 1024, QLatin1Char('v'));
+        const QString part(256 * 1024, QLatin1Char('v'));
+        const QString flood = QStringLiteral("zq_flood");
+        return {
+            {"a large script", flood, 1,
+             [t, large](TDBConnection& c) {
+                 c.ExecSQL(QStringLiteral("/* zq_flood */ SELECT count(*) FROM %1 WHERE den <> '%2'").arg(t, large));
+             }},
+            {"a statement with a large value", flood, 1,
+             [t, large](TDBConnection& c) {
+                 c.ExecStatement(QStringLiteral("/* zq_flood */ UPDATE %1 SET den = :D WHERE k = 1").arg(t), {large});
+             }},
+            {"a batch of large values", flood, 1,
+             [t, part](TDBConnection& c) {
+                 TDBQuery q;
+                 q.SetConnection(&c);
+                 q.SetSQL(QStringLiteral("/* zq_flood */ INSERT INTO %1 VALUES (:K, :D)").arg(t));
+                 q.Params().SetArraySize(128);
+                 for (int i = 0; i < 128; ++i) {
+                     q.ParamByName(QStringLiteral("K")).SetValues(i, 100000 + i);
+                     q.ParamByName(QStringLiteral("D")).SetValues(i, part);
+                 }
+                 q.Execute();
+             }},
+            {"a large copy", CopyTrigger, 1,
+             [t, part](TDBConnection& c) {
+                 TDBQuery q;
+                 q.SetConnection(&c);
+                 q.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE k < 0").arg(t));
+                 q.SetCachedUpdates(true);
+                 q.UpdateOptions().UpdateTableName = t;
+                 q.UpdateOptions().KeyFields = QStringLiteral("K");
+                 q.Open();
+                 for (int i = 0; i < 256; ++i) // enough rows to go as a copy
+                     q.AppendRecord({200000 + i, part.left(128 * 1024)});
+                 if (q.ApplyUpdates() != 0)
+                     throw EDBEngineError(QStringLiteral("the changes were not applied"));
+             }},
         };
     }
 
@@ -154,6 +208,40 @@ protected:
         EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
     }
 
+    // Through a proxy that behaves so, the call is given up from another
+    // thread once the proxy saw its statement, as Renunt does for work on a
+    // worker.
+    void ExpectGivenUpOnRequest(const PgProxy::Behaviour& how, const TCall& call)
+    {
+        PgProxy proxy(how);
+        ASSERT_NE(proxy.Port(), 0);
+        auto conn = Through(proxy);
+        {
+            const CancelWhenTriggered cancel(*conn, proxy);
+            ExpectGivenUp(*conn, call, TDBWaitFailure::Cancelled);
+        }
+        EXPECT_TRUE(proxy.Triggered()) << call.What;
+    }
+
+    // The call fails saying the link broke, in Romanian with the client
+    // library's words after (never those bare), and the next use opens a
+    // new session.
+    void ExpectBrokenLink(TDBConnection& conn, const TCall& call)
+    {
+        SCOPED_TRACE(call.What);
+        try {
+            call.Run(conn);
+            ADD_FAILURE() << "the call ended without an error";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.SQLState(), QStringLiteral("08006")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Legatura cu serverul PostgreSQL s-a intrerupt "
+                                                              "(serverul sau reteaua au inchis-o): ")))
+                << e.Message().toStdString();
+        }
+        conn.Rollback(); // a transaction of the call's own, lost with its session
+        EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+    }
+
     QString Table;
 };
 
@@ -162,16 +250,8 @@ protected:
 TEST_F(PgWait, EveryCallToASilentOrDrippingServerIsGivenUpFromAnotherThread)
 {
     for (const PgProxy::Mode how : {PgProxy::Mode::Silent, PgProxy::Mode::Drip})
-        for (const TCall& call : Calls()) {
-            PgProxy proxy({how, call.Trigger, call.Occurrence, 50});
-            ASSERT_NE(proxy.Port(), 0);
-            auto conn = Through(proxy);
-            {
-                const CancelWhenTriggered cancel(*conn, proxy);
-                ExpectGivenUp(*conn, call, TDBWaitFailure::Cancelled);
-            }
-            EXPECT_TRUE(proxy.Triggered()) << call.What;
-        }
+        for (const TCall& call : Calls())
+            ExpectGivenUpOnRequest({how, call.Trigger, call.Occurrence, 50}, call);
 }
 
 // An answer past the bound of its size is refused as it comes: the server
@@ -192,6 +272,63 @@ TEST_F(PgWait, AnAnswerPastItsBoundIsRefusedAsItComes)
     auto conn = Through(proxy, 0, 1);
     ExpectGivenUp(*conn, Calls()[2], TDBWaitFailure::TooLarge);
     EXPECT_LT(proxy.BytesSentAfter(), qint64(16) << 20);
+}
+
+// A server that floods while a large statement, its values, a batch or a
+// copy still go out (it reads nothing more once their head came): the
+// client library reads what comes whenever its send must wait for room, and
+// that read is bounded as every other. The call is refused as too large
+// once the bound and what the network holds came, not the gigabyte row the
+// server offers, which the library would take whole in one go; the session
+// is closed and the next use opens a new one.
+TEST_F(PgWait, AServerFloodingWhileAStatementOrCopyStillGoesOutIsBoundedAlike)
+{
+    for (const TCall& call : LargeSends()) {
+        PgProxy proxy({PgProxy::Mode::Flood, call.Trigger, 1, 50, qint64(1) << 30});
+        ASSERT_NE(proxy.Port(), 0);
+        auto conn = Through(proxy, 0, 1);
+        ExpectGivenUp(*conn, call, TDBWaitFailure::TooLarge);
+        EXPECT_TRUE(proxy.Triggered()) << call.What;
+        // What the server got out: the bound, what the client's system
+        // holds unread and the proxy's on its way (here at most 32 and
+        // 4 MB), and what arrived before the guard's next look under load.
+        EXPECT_LT(proxy.BytesSentAfter(), qint64(48) << 20) << call.What;
+    }
+}
+
+// A server that stops reading while a large statement, its values, a
+// batch or a copy still go out, and says nothing: the send waits for room
+// within the bound of its exchange, and Renunt (here from another thread)
+// ends it at once; the session is closed and the next use opens a new one.
+TEST_F(PgWait, AServerThatStopsReadingWhileAStatementOrCopyGoesOutIsGivenUpAtTheBoundOrOnRequest)
+{
+    for (const TCall& call : LargeSends()) {
+        {
+            PgProxy proxy({PgProxy::Mode::Deaf, call.Trigger});
+            ASSERT_NE(proxy.Port(), 0);
+            auto conn = Through(proxy, 1);
+            QElapsedTimer spent;
+            spent.start();
+            ExpectGivenUp(*conn, call, TDBWaitFailure::NoAnswer);
+            EXPECT_GE(spent.elapsed(), 1000) << call.What;
+            EXPECT_TRUE(proxy.Triggered()) << call.What;
+        }
+        ExpectGivenUpOnRequest({PgProxy::Mode::Deaf, call.Trigger}, call);
+    }
+}
+
+// A server gone while a large statement, its values, a batch or a copy
+// still go out: said as a broken link, not as an answer too large, and the
+// next use opens a new session.
+TEST_F(PgWait, AServerGoneWhileAStatementOrCopyGoesOutIsSaidAsABrokenLink)
+{
+    for (const TCall& call : LargeSends()) {
+        PgProxy proxy({PgProxy::Mode::HangUp, call.Trigger});
+        ASSERT_NE(proxy.Port(), 0);
+        auto conn = Through(proxy, 0, 1);
+        ExpectBrokenLink(*conn, call);
+        EXPECT_TRUE(proxy.Triggered()) << call.What;
+    }
 }
 
 // Over an encrypted session the socket is still the server's TCP link: a
@@ -236,22 +373,11 @@ TEST_F(PgWait, TheBoundOfAnExchangeEndsASilentOrDrippingServer)
 TEST_F(PgWait, EveryCallOverABrokenLinkSaysSo)
 {
     for (const TCall& call : Calls()) {
-        SCOPED_TRACE(call.What);
         PgProxy proxy({PgProxy::Mode::Close, call.Trigger, call.Occurrence});
         ASSERT_NE(proxy.Port(), 0);
         auto conn = Through(proxy);
-        try {
-            call.Run(*conn);
-            ADD_FAILURE() << "the call ended without an error";
-        } catch (const EDBEngineError& e) {
-            EXPECT_EQ(e.SQLState(), QStringLiteral("08006")) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Legatura cu serverul PostgreSQL s-a intrerupt "
-                                                              "(serverul sau reteaua au inchis-o): ")))
-                << e.Message().toStdString();
-        }
-        EXPECT_TRUE(proxy.Triggered());
-        conn->Rollback(); // a transaction of the call's own, lost with its session
-        EXPECT_EQ(conn->ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+        ExpectBrokenLink(*conn, call);
+        EXPECT_TRUE(proxy.Triggered()) << call.What;
     }
 }
 
@@ -287,7 +413,8 @@ TEST_F(PgWait, ANewReadAnsweredByFewerStatementsLeavesNoTransactionOpen)
         ADD_FAILURE() << "the read ended without an error";
     } catch (const EDBEngineError& e) {
         EXPECT_EQ(e.SQLState(), QStringLiteral("08P01")) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("a trimis mai putine raspunsuri decat cererile trimise (1 din 4)")))
+        EXPECT_TRUE(
+            e.Message().contains(QStringLiteral("a trimis mai putine raspunsuri decat cererile trimise (1 din 4)")))
             << e.Message().toStdString();
     }
     EXPECT_TRUE(proxy.Triggered());
@@ -439,7 +566,9 @@ TEST_F(PgWait, EverySessionGivenUpStopsItsOwnStatementAndAServerThatHoldsTheRequ
     keeps.HoldCancels = true;
     PgProxy proxy(keeps);
     auto conn = Through(proxy);
-    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
     // Counted once the first session is given up, with every helper thread
     // the program starts on first use under way.
     qsizetype first = 0;

@@ -117,6 +117,28 @@ QByteArray StatementText(const QByteArray& message)
     return QByteArray(body + strlen(body) + 1); // after the statement's name
 }
 
+// The head of the first statement in a buffer of the client's messages,
+// complete or still coming, whose text (as far as it came) holds the
+// trigger; a null text when none does. Only a text's start is looked at: a
+// statement still coming is looked at again at each part.
+QByteArray HeadHolding(const QByteArray& buffer, const QByteArray& trigger)
+{
+    for (qsizetype at = 0; buffer.size() - at >= 5;) {
+        const qsizetype length = BigEndian32(buffer.constData() + at + 1);
+        const char type = buffer.at(at);
+        if (type == 'P' || type == 'Q') {
+            QByteArray text = buffer.mid(at + 5, std::min<qsizetype>(length - 4, 4096));
+            if (type == 'P')
+                text.remove(0, text.indexOf('\0') + 1); // the statement's name
+            text.truncate(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'));
+            if (text.toUpper().contains(trigger))
+                return text;
+        }
+        at += length + 1;
+    }
+    return {};
+}
+
 bool ReadsRows(const QByteArray& sql)
 {
     const QByteArray word = sql.trimmed().left(6).toUpper();
@@ -203,7 +225,41 @@ struct PgProxy::State {
     }
 
     // Whether the proxy answers the statement with rows.
-    bool HasRows(const QByteArray& statement) const { return How.How == Mode::Huge || ReadsRows(statement); }
+    bool HasRows(const QByteArray& statement) const
+    {
+        return How.How == Mode::Huge || How.How == Mode::Flood || ReadsRows(statement);
+    }
+
+    // Flood, Deaf and HangUp: what the server does with a statement it
+    // never reads to its end. A COPY first hears that the server is ready
+    // for its rows (text rows, no columns named), and the server acts once
+    // the rows began to come.
+    bool Misbehave(int client, const QByteArray& statement)
+    {
+        if (Tag(statement) == "COPY") {
+            QByteArray ready(1, '\0');
+            Put16(ready, 0);
+            if (!WriteAll(client, Message('G', ready)))
+                return false;
+            pollfd p[2] = {{client, POLLIN, 0}, {Stop, POLLIN, 0}};
+            char rows[1024];
+            if (poll(p, 2, -1) <= 0 || p[1].revents || recv(client, rows, sizeof rows, 0) <= 0)
+                return false;
+        }
+        switch (How.How) {
+        case Mode::Flood:
+            // A row straight away: the library makes room for the whole of
+            // it as soon as it sees its head.
+            return (Tag(statement) == "COPY" || WriteAll(client, RowDescription())) && Rows(client, statement);
+        case Mode::Deaf: {
+            pollfd p{Stop, POLLIN, 0};
+            while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        default: return false; // HangUp
+        }
+    }
 
     bool Rows(int client, const QByteArray& statement)
     {
@@ -365,6 +421,15 @@ struct PgProxy::State {
                     oneByte = code == 80877103 || code == 80877104;
                     started = !oneByte && code != 80877102;
                     fromClient.remove(0, length);
+                }
+                const bool atHead = How.How == Mode::Flood || How.How == Mode::Deaf || How.How == Mode::HangUp;
+                if (started && loggedIn && !triggered && atHead && !trigger.isEmpty()) {
+                    const QByteArray head = HeadHolding(fromClient, trigger);
+                    if (!head.isNull()) {
+                        startMisbehaving();
+                        Misbehave(client, head);
+                        return;
+                    }
                 }
                 if (started)
                     for (const QByteArray& m : TakeMessages(fromClient)) {

@@ -19,6 +19,19 @@
 //            and then says the segment ended (ready for a query, in a
 //            transaction): a server that answers fewer statements than it
 //            was sent. Later segments go through as they are.
+//   Flood  - as soon as the head of a statement holding the trigger came
+//            (its text, while its values or the rest of it are still on
+//            their way), reads nothing more from the client and sends it
+//            rows of one text column, RowBytes each, HugeBytes in all; a
+//            COPY first hears that the server is ready for its rows, and
+//            the rows (without their description) begin once the copy's
+//            began to come. A server that floods while the client still
+//            sends.
+//   Deaf   - as Flood, but sends nothing: from the head on it reads nothing
+//            more and says nothing, and holds the link (a server that
+//            stopped reading while a large statement or copy goes out).
+//   HangUp - as Flood, but closes the link there (a server gone while the
+//            client still sends).
 // Three more act on the connect itself, before any statement:
 //   Drop      - closes each connection as soon as it is accepted (a server,
 //               or a firewall in front of one, that takes the connection and
@@ -42,7 +55,7 @@
 
 class PgProxy {
 public:
-    enum class Mode { Silent, Drip, Huge, Shape, Close, Fewer, Drop, BrokenTls, Tls };
+    enum class Mode { Silent, Drip, Huge, Shape, Close, Fewer, Flood, Deaf, HangUp, Drop, BrokenTls, Tls };
     struct Behaviour {
         Mode How = Mode::Silent;
         QString Trigger;
