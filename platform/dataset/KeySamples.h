@@ -51,7 +51,11 @@ public:
     // when whole is false (null for a null one), against the key in the
     // view's order: below 0 before, above 0 not before, 0 when the part
     // cannot tell. A record whose part cannot tell is read, together with
-    // its neighbours that cannot either.
+    // its neighbours that cannot either. An order may also tell a group at
+    // once from the bytes all its records begin with: AfterShared(shared,
+    // side, rest) sets side (below 0 all before, above 0 none), or when 0
+    // rest, its type TAfter, an order of the bytes after them; false where
+    // it cannot.
     template <typename Order>
     size_t LowerBound(const TRecordStore& store, const TRecordSequence& view, Order order) const
     {
@@ -64,9 +68,11 @@ public:
         const size_t start = FStarts[s];
         const size_t groups = segment.Starts.size();
         // Its last group whose sample is before (the first one's is). A
-        // table whose slots stay in the caches has samples that do too:
-        // asking for them ahead would cost more than it saves.
-        const bool cached = store.SlotsStayCached();
+        // view whose slots stay in the caches has samples that do too:
+        // asking for them ahead would cost more than it saves. Its own
+        // records count, not the store's: records appended and taken out
+        // again leave their slots behind, which no search reads.
+        const bool cached = store.SlotsStayCached(FViewSize);
         if (!cached)
             PrefetchSamples(segment);
         const size_t low = SampleLowerBound(segment.Places, segment.Bytes, 1, groups, order);
@@ -76,14 +82,65 @@ public:
         size_t last = low == groups ? SegmentSize(s) : segment.Starts[low];
         if (first < last && !cached)
             PrefetchGroup(view, segment, start, first, last);
+        const TStoredText shared = SharedPart(segment, group);
+        // An order that can weigh the group's shared bytes against the key
+        // once does so: when they differ the whole group lies on one side,
+        // and otherwise each record is told by its own bytes after them.
+        if constexpr (requires { typename Order::TAfter; }) {
+            int side = 0;
+            typename Order::TAfter rest;
+            if (shared.Size > 0 && order.AfterShared(shared, side, rest)) {
+                if (side != 0)
+                    return start + (side < 0 ? last : first);
+                return GroupLowerBound(store, view, start, first, last, cached, order, [&](size_t offset) {
+                    char bytes[2];
+                    TStoredText text;
+                    bool whole = true;
+                    const TStoredText* part = OwnPart(segment, offset, bytes, text, whole);
+                    return rest(part, whole);
+                });
+            }
+        }
+        // Each record's part is read after a copy of the shared bytes.
         char buffer[kMaxShared + 2];
-        const TStoredText shared = SharedPart(segment, group, buffer);
-        auto partOrder = [&](size_t offset) {
+        if (shared.Size > 0)
+            std::memcpy(buffer, shared.Data, size_t(shared.Size));
+        const TStoredText copied{buffer, shared.Size, shared.Ascii};
+        return GroupLowerBound(store, view, start, first, last, cached, order, [&](size_t offset) {
             TStoredText text;
             bool whole = true;
-            const TStoredText* part = Part(segment, offset, shared, buffer, text, whole);
+            const TStoredText* part = Part(segment, offset, copied, buffer, text, whole);
             return order(part, whole);
-        };
+        });
+    }
+    size_t MemoryUsed() const;
+
+private:
+    // Groups of consecutive records of the view. By group: the offset of its
+    // sample in the segment, how many of the sample's bytes every record of
+    // the group begins with (with kSharedNotAscii when they are not all
+    // ASCII) and where the sample lies in Bytes (kNull for a null one). By
+    // record: two bytes, the record's next ASCII characters after the shared
+    // ones (0 past the last kept), kWhole in the first when its text ends
+    // there; a null text keeps 0, then kWhole (and its group shares none).
+    struct TSegment {
+        std::vector<quint16> Starts;
+        std::vector<quint16> Shared;
+        std::vector<quint32> Places;
+        std::vector<char> Bytes;
+        std::vector<quint8> Parts;
+        // Bytes of samples replaced since Bytes was made.
+        size_t Garbage = 0;
+    };
+
+    // The first position from the segment's offsets first to last (a group's
+    // records after its sample) that is not before the key: partOrder(offset)
+    // orders a record by its kept part, 0 where that cannot tell, and order
+    // orders a record's text when read.
+    template <typename Order, typename PartOrder>
+    size_t GroupLowerBound(const TRecordStore& store, const TRecordSequence& view, size_t start, size_t first,
+                           size_t last, bool cached, Order& order, PartOrder partOrder) const
+    {
         // Every step keeps the answer between first and last (chosen
         // without a branch, as among the samples).
         while (first < last) {
@@ -115,25 +172,6 @@ public:
         }
         return start + first;
     }
-    size_t MemoryUsed() const;
-
-private:
-    // Groups of consecutive records of the view. By group: the offset of its
-    // sample in the segment, how many of the sample's bytes every record of
-    // the group begins with (with kSharedNotAscii when they are not all
-    // ASCII) and where the sample lies in Bytes (kNull for a null one). By
-    // record: two bytes, the record's next ASCII characters after the shared
-    // ones (0 past the last kept), kWhole in the first when its text ends
-    // there; a null text keeps 0, then kWhole (and its group shares none).
-    struct TSegment {
-        std::vector<quint16> Starts;
-        std::vector<quint16> Shared;
-        std::vector<quint32> Places;
-        std::vector<char> Bytes;
-        std::vector<quint8> Parts;
-        // Bytes of samples replaced since Bytes was made.
-        size_t Garbage = 0;
-    };
 
     // The first sample from low to high of a block that is not before.
     template <typename Order>
@@ -184,13 +222,17 @@ private:
                               const TStoredText* text);
     // The record's two bytes after the shared ones.
     static void MakePart(const TStoredText* text, size_t shared, quint8* part);
-    // The bytes every record of the group begins with, copied into buffer.
-    static TStoredText SharedPart(const TSegment& segment, size_t group, char* buffer);
+    // The bytes every record of the group begins with, where its sample keeps them.
+    static TStoredText SharedPart(const TSegment& segment, size_t group);
     // The record's text as far as it is kept (read into text: the group's
     // shared part, kept in buffer, with the record's bytes after it), null
     // for a null one; whole tells whether that is all of it.
     static const TStoredText* Part(const TSegment& segment, size_t offset, const TStoredText& shared, char* buffer,
                                    TStoredText& text, bool& whole);
+    // The record's kept bytes after the shared ones alone (read into text,
+    // kept in buffer, which has room for two), null for a null one; whole as above.
+    static const TStoredText* OwnPart(const TSegment& segment, size_t offset, char* buffer, TStoredText& text,
+                                      bool& whole);
 
     // The segment holding position, and its group holding the segment's offset.
     size_t SegmentOf(size_t position) const;
@@ -249,13 +291,15 @@ inline const TStoredText* TKeySamples::SampleText(const std::vector<quint32>& pl
     return &text;
 }
 
-inline TStoredText TKeySamples::SharedPart(const TSegment& segment, size_t group, char* buffer)
+inline TStoredText TKeySamples::SharedPart(const TSegment& segment, size_t group)
 {
     const quint16 shared = segment.Shared[group];
     const size_t size = shared & ~kSharedNotAscii;
-    if (size > 0)
-        std::memcpy(buffer, segment.Bytes.data() + segment.Places[group] + sizeof(quint32), size);
-    return {buffer, qsizetype(size), (shared & kSharedNotAscii) == 0};
+    // A null sample's group shares none (and has no place in Bytes).
+    if (size == 0)
+        return {nullptr, 0, true};
+    return {segment.Bytes.data() + segment.Places[group] + sizeof(quint32), qsizetype(size),
+            (shared & kSharedNotAscii) == 0};
 }
 
 inline const TStoredText* TKeySamples::Part(const TSegment& segment, size_t offset, const TStoredText& shared, char* buffer,
@@ -267,6 +311,21 @@ inline const TStoredText* TKeySamples::Part(const TSegment& segment, size_t offs
         return nullptr;
     }
     text = shared;
+    for (int k = 0; k < 2 && (part[k] & ~kWhole) != 0; ++k)
+        buffer[text.Size++] = char(part[k] & ~kWhole);
+    whole = (part[0] & kWhole) != 0;
+    return &text;
+}
+
+inline const TStoredText* TKeySamples::OwnPart(const TSegment& segment, size_t offset, char* buffer, TStoredText& text,
+                                               bool& whole)
+{
+    const quint8* part = &segment.Parts[2 * offset];
+    if (part[0] == 0 && part[1] == kWhole) {
+        whole = true;
+        return nullptr;
+    }
+    text = {buffer, 0, true};
     for (int k = 0; k < 2 && (part[k] & ~kWhole) != 0; ++k)
         buffer[text.Size++] = char(part[k] & ~kWhole);
     whole = (part[0] & kWhole) != 0;

@@ -438,6 +438,47 @@ TReadyKey ReadyKey(const TRecordStore& store, const SortKeys& sortKeys, std::spa
     return ready;
 }
 
+// A search's order of texts (see TKeySamples::LowerBound) for an ASCII key
+// in an ascending order that heeds case and puts nulls first.
+struct TAsciiOrder {
+    using TAfter = TAsciiOrder;
+    // The key's bytes and the key itself, for texts that are not all ASCII.
+    QByteArrayView Key;
+    const QStringView* Text = nullptr;
+    bool Prefix = false;
+
+    int operator()(const TStoredText* text, bool whole) const
+    {
+        if (!text)
+            return -1;
+        bool shorter = false;
+        int c = text->Ascii ? CompareAsciiToKey(*text, Key, false, Prefix, whole ? nullptr : &shorter)
+                            : CompareStoredText(*text, *Text, Qt::CaseSensitive, Prefix, whole ? nullptr : &shorter);
+        if (shorter)
+            return 0;
+        if (c == 0 && !whole && !Prefix)
+            c = 1;
+        return c;
+    }
+    // Texts that all begin with shared (ASCII) order by those bytes where the
+    // key differs in them; where the key begins with them and goes on, by
+    // their bytes after them against the rest of the key. A key that ends
+    // within them takes the general way (the texts' own lengths decide).
+    bool AfterShared(const TStoredText& shared, int& side, TAsciiOrder& rest) const
+    {
+        if (!shared.Ascii)
+            return false;
+        side = CompareBytesInline(shared.Data, Key.data(), std::min(shared.Size, Key.size()));
+        if (side != 0)
+            return true;
+        if (Key.size() <= shared.Size)
+            return false;
+        rest = *this;
+        rest.Key = Key.sliced(shared.Size);
+        return true;
+    }
+};
+
 // Orders a record against a ready key; prefix lets the last text value
 // match longer texts that begin with it.
 template <typename SortKeys>
@@ -489,33 +530,20 @@ int TMemTable::LowerBound(const TReadyKey& ready, bool prefix) const
     // The usual search, chosen once for the call: an ASCII key in an
     // ascending order that heeds case and puts nulls first, compared
     // without asking at every step what the key and the order are.
-    const bool plain = !value.Null && value.Ascii && !sortKey.CaseInsensitive && !sortKey.Descending &&
-                       !sortKey.NullsLast;
-    const auto order = [&]<bool Plain>(std::bool_constant<Plain>) {
-        return [&](const TStoredText* text, bool whole) {
-            bool shorter = false;
-            int c;
-            if constexpr (Plain) {
-                if (!text)
-                    return -1;
-                c = text->Ascii ? CompareAsciiToKey(*text, QByteArrayView(value.Latin1.data(), value.Latin1.size()),
-                                                    false, prefix, whole ? nullptr : &shorter)
-                                : CompareStoredText(*text, value.Text, Qt::CaseSensitive, prefix,
-                                                    whole ? nullptr : &shorter);
-            } else {
-                c = CompareTextToKey(text, value, sortKey.CaseInsensitive, prefix, whole ? nullptr : &shorter);
-            }
-            if (shorter)
-                return 0;
-            if (c == 0 && !whole && !prefix)
-                c = 1;
-            if (!Plain && sortKey.NullsLast && (!text || value.Invalid))
-                c = -c;
-            return !Plain && sortKey.Descending ? -c : c;
-        };
-    };
-    return int(plain ? FSamples.LowerBound(*FStore, FView, order(std::true_type()))
-                     : FSamples.LowerBound(*FStore, FView, order(std::false_type())));
+    if (!value.Null && value.Ascii && !sortKey.CaseInsensitive && !sortKey.Descending && !sortKey.NullsLast)
+        return int(FSamples.LowerBound(
+            *FStore, FView, TAsciiOrder{QByteArrayView(value.Latin1.data(), value.Latin1.size()), &value.Text, prefix}));
+    return int(FSamples.LowerBound(*FStore, FView, [&](const TStoredText* text, bool whole) {
+        bool shorter = false;
+        int c = CompareTextToKey(text, value, sortKey.CaseInsensitive, prefix, whole ? nullptr : &shorter);
+        if (shorter)
+            return 0;
+        if (c == 0 && !whole && !prefix)
+            c = 1;
+        if (sortKey.NullsLast && (!text || value.Invalid))
+            c = -c;
+        return sortKey.Descending ? -c : c;
+    }));
 }
 
 // Samples serve a search on one value of the text first key of a large

@@ -14,7 +14,9 @@ class TRecordSequence {
 public:
     size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
-    quint32 operator[](size_t position) const
+    // Always inline: a search reads it at its steps, and the compiler left
+    // it out of line in a large search.
+    Q_ALWAYS_INLINE quint32 operator[](size_t position) const
     {
         if (position - FStarts[FLast] >= FChunks[FLast].size())
             FLast = ChunkOf(position);

@@ -720,7 +720,7 @@ void TRecordStore::MakeKey(int column, const QVariant& key, TStoreKey& k) const
     }
 }
 
-int TRecordStore::CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const
+int TRecordStore::CompareScalarKey(quint32 record, int column, const TStoreKey& key) const
 {
     const quint8* slot = Slot(record);
     const bool nr = NullBit(slot, column);
@@ -728,10 +728,6 @@ int TRecordStore::CompareKey(quint32 record, int column, const TStoreKey& key, b
         return nr == key.Null ? 0 : (nr ? -1 : 1);
     const quint64 w = GetWord(slot, column);
     switch (Kind(column)) {
-    case vkText: {
-        const TStoredText text = TextAt(w);
-        return CompareTextToKey(&text, key, caseInsensitive, prefix);
-    }
     case vkBytes:
         return CompareBytes(BytesViewAt(w), key.Bytes);
     case vkFloat:

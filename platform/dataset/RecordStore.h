@@ -221,7 +221,9 @@ public:
     // several at once instead of one after the other.
     // The slots are few enough to stay in the processor's caches: asking
     // for them ahead of reading would cost more than it saves.
-    bool SlotsStayCached() const { return size_t(FSlots) * RecordBytes() < kCachedSlotBytes; }
+    bool SlotsStayCached() const { return SlotsStayCached(FSlots); }
+    // The same for the slots of so many records (those of a view a search reads).
+    bool SlotsStayCached(size_t records) const { return records * RecordBytes() < kCachedSlotBytes; }
     static constexpr size_t kCachedSlotBytes = size_t(512) << 10;
     void PrefetchSlot(quint32 record) const
     {
@@ -267,7 +269,17 @@ public:
     // kind leaves unset is kept): a search copies none of its parts. A text
     // key reads key's QString in place: key outlives made.
     void MakeKey(int column, const QVariant& key, TStoreKey& made) const;
-    int CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const;
+    int CompareKey(quint32 record, int column, const TStoreKey& key, bool caseInsensitive, bool prefix) const
+    {
+        // A text is compared inline: every search ends on one.
+        if (Kind(column) != vkText)
+            return CompareScalarKey(record, column, key);
+        const quint8* slot = Slot(record);
+        if (NullBit(slot, column))
+            return CompareTextToKey(nullptr, key, caseInsensitive, prefix);
+        const TStoredText text = TextAt(GetWord(slot, column));
+        return CompareTextToKey(&text, key, caseInsensitive, prefix);
+    }
 
     // Sorts records on one column, keeping the given order among equals;
     // the values are pulled out once so the sort does not chase them.
@@ -327,6 +339,8 @@ private:
         return FData[record >> kBlockShift] + size_t(record & ((1u << kBlockShift) - 1)) * FRecordBytes;
     }
     quint64 GetWord(const quint8* slot, int column) const;
+    // CompareKey for the columns that do not hold texts.
+    int CompareScalarKey(quint32 record, int column, const TStoreKey& key) const;
     void PutWord(quint8* slot, int column, quint64 word) const;
     void GrowSlots(quint32 records);
     // Room for bytes in the last text block; word tells where they are:
