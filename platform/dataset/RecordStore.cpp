@@ -677,14 +677,17 @@ int TRecordStore::Compare(quint32 a, quint32 b, int column, bool caseInsensitive
 
 void TRecordStore::MakeKey(int column, const QVariant& key, TStoreKey& k) const
 {
-    k.Invalid = !key.isValid();
-    k.Null = k.Invalid || key.isNull();
+    // A QString key (the usual one) is valid and, in Qt 6, never null: it
+    // needs neither asked (each is a call into Qt a search pays).
+    const bool isString = key.typeId() == QMetaType::QString;
+    k.Invalid = !isString && !key.isValid();
+    k.Null = !isString && (k.Invalid || key.isNull());
     if (k.Null)
         return;
     switch (Kind(column)) {
     case vkText: {
-        // A QString key (the usual one) is read where it is.
-        if (key.typeId() == QMetaType::QString) {
+        // A QString key is read where it is.
+        if (isString) {
             k.Text = *static_cast<const QString*>(key.constData());
         } else {
             k.Converted = key.toString();

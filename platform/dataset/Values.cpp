@@ -101,9 +101,11 @@ std::span<const QVariant> ConvertKeyValues(std::span<TField* const> keys, std::s
         DatabaseError(QStringLiteral("Wrong number of key values: %1 fields, %2 values").arg(keys.size()).arg(values.size()),
                       dataSet);
     // A text key is not cut to the field's size: a longer key must not match.
+    // A QString is valid and, in Qt 6, never null: asked first, it spares
+    // the usual key two calls into Qt.
     const auto stays = [&](size_t i) {
         const QVariant& v = values[i];
-        return !v.isValid() || (!v.isNull() && IsTextFieldType(keys[i]->DataType()) && v.typeId() == QMetaType::QString);
+        return v.typeId() == QMetaType::QString ? IsTextFieldType(keys[i]->DataType()) : !v.isValid();
     };
     size_t i = 0;
     while (i < keys.size() && stays(i))
