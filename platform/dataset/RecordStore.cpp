@@ -677,9 +677,11 @@ int TRecordStore::Compare(quint32 a, quint32 b, int column, bool caseInsensitive
 
 void TRecordStore::MakeKey(int column, const QVariant& key, TStoreKey& k) const
 {
-    // A QString key (the usual one) is valid and, in Qt 6, never null: it
-    // needs neither asked (each is a call into Qt a search pays).
+    // A QString key (the usual one) is valid, and its callers make a null
+    // one the invalid key (ConvertKeyValues, ConvertIndexKey): it needs
+    // neither asked (each is a call into Qt a search pays).
     const bool isString = key.typeId() == QMetaType::QString;
+    Q_ASSERT(!isString || !key.isNull());
     k.Invalid = !isString && !key.isValid();
     k.Null = !isString && (k.Invalid || key.isNull());
     if (k.Null)

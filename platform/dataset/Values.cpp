@@ -101,11 +101,13 @@ std::span<const QVariant> ConvertKeyValues(std::span<TField* const> keys, std::s
         DatabaseError(QStringLiteral("Wrong number of key values: %1 fields, %2 values").arg(keys.size()).arg(values.size()),
                       dataSet);
     // A text key is not cut to the field's size: a longer key must not match.
-    // A QString is valid and, in Qt 6, never null: asked first, it spares
-    // the usual key two calls into Qt.
+    // A QString is valid: asked first, it spares the usual key a call into
+    // Qt. It may still be null (a QVariant made of the type alone, as a
+    // record keeps a null): that one becomes the invalid null key, as every
+    // other null does, not an empty text.
     const auto stays = [&](size_t i) {
         const QVariant& v = values[i];
-        return v.typeId() == QMetaType::QString ? IsTextFieldType(keys[i]->DataType()) : !v.isValid();
+        return v.typeId() == QMetaType::QString ? IsTextFieldType(keys[i]->DataType()) && !v.isNull() : !v.isValid();
     };
     size_t i = 0;
     while (i < keys.size() && stays(i))

@@ -749,7 +749,12 @@ TEST(MemTable, EveryKindOfKeyFindsTheFirstEqualRecordInEveryOrder)
             const struct {
                 QVariant key;
                 const char* tag;  // nullptr: none
-            } searches[] = {{k.low, "a"}, {k.high, "c"}, {QVariant(), "b"}, {k.between, k.between.isValid() ? nullptr : "b"}};
+            } searches[] = {{k.low, "a"},
+                            {k.high, "c"},
+                            {QVariant(), "b"},
+                            // A null of the kind's own type, as stored: a null, not an empty text.
+                            {QVariant(k.low.metaType()), "b"},
+                            {k.between, k.between.isValid() ? nullptr : "b"}};
             for (const auto& s : searches) {
                 SCOPED_TRACE(s.key.toString().toStdString());
                 t.Last();
@@ -770,6 +775,18 @@ TEST(MemTable, EveryKindOfKeyFindsTheFirstEqualRecordInEveryOrder)
         EXPECT_EQ(tagAt(), "c");
         ASSERT_TRUE(t.FindKey({k.low}));
         EXPECT_EQ(tagAt(), "a");
+        for (const QVariant& null : {QVariant(), QVariant(k.low.metaType())}) {
+            ASSERT_TRUE(t.FindKey({null}));
+            EXPECT_EQ(tagAt(), "b");
+            t.SetRange({null}, {null});
+            EXPECT_EQ(t.RecordCount(), 1);
+            t.CancelRange();
+            // A record added with the key itself is found by it.
+            t.AppendRecord(QVariantList{"e"} << QVariantList(std::size(kinds), null));
+            ASSERT_EQ(tagAt(), "e");
+            EXPECT_EQ(t.Lookup(field + ";TAG", QVariantList{null, "e"}, "TAG"), QVariant("e"));
+            t.Delete();
+        }
         if (k.between.isValid()) {
             EXPECT_FALSE(t.FindKey({k.between}));
             t.FindNearest({k.between});
@@ -906,6 +923,21 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
                     EXPECT_EQ(t.FieldByName("ID")->AsInteger(), begins);
                 }
             }
+            // A null key, untyped or a null text as stored, finds the first null.
+            const auto firstNull = std::find(texts.begin(), texts.end(), std::nullopt);
+            const int null = firstNull == texts.end() ? -1 : order[size_t(firstNull - texts.begin())];
+            for (const QVariant& key : {QVariant(), QVariant(QMetaType::fromType<QString>())}) {
+                SCOPED_TRACE(key.isValid() ? "null text" : "invalid");
+                EXPECT_EQ(t.FindKey({key}), null >= 0);
+                EXPECT_EQ(t.Locate("NAME", key), null >= 0);
+                if (null >= 0) {
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), null);
+                }
+                EXPECT_EQ(t.Locate("NAME", key, loCaseInsensitive | loPartialKey), null >= 0);
+                if (null >= 0) {
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), null);
+                }
+            }
         };
         auto append = [&](const QVariant& name) {
             t.AppendRecord({int(names.size()), name});
@@ -968,6 +1000,16 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
             names.push_back(near);
         }
         check("after changes through another cursor");
+        other.Close();
+        // The next session: the records saved and read back, sorted anew.
+        TempExeFolder folder;
+        const QString file = folder.File("Names.FDS");
+        t.SaveToFile(file);
+        t.Close();
+        t.LoadFromFile(file);
+        if (c.order || t.IndexName().isEmpty())
+            sort();
+        check("after a save and a load");
     }
 }
 } // namespace
