@@ -785,6 +785,7 @@ TEST(MemTable, EveryKindOfKeyFindsTheFirstEqualRecordInEveryOrder)
             t.AppendRecord(QVariantList{"e"} << QVariantList(std::size(kinds), null));
             ASSERT_EQ(tagAt(), "e");
             EXPECT_EQ(t.Lookup(field + ";TAG", QVariantList{null, "e"}, "TAG"), QVariant("e"));
+            EXPECT_EQ(t.Lookup("TAG;" + field, QVariantList{"e", null}, "TAG"), QVariant("e"));
             t.Delete();
         }
         if (k.between.isValid()) {
