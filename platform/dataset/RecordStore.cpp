@@ -119,19 +119,35 @@ void PutUtf8(char* p, QStringView text)
     }
 }
 
-// ASCII bytes to UTF-16 units, sixteen at a time where the processor can.
+// ASCII bytes to UTF-16 units, sixteen at a time where the processor can;
+// the last block overlaps the one before it rather than ending in a loop of
+// single bytes, so a text of eight bytes or more is a few stores.
 void WidenAscii(const char* in, qsizetype size, char16_t* out)
 {
-    qsizetype i = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    const auto widen16 = [&](qsizetype at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
+    };
+    const auto widen8 = [&](qsizetype at) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+    };
+    if (size >= 16) {
+        for (qsizetype i = 0; i + 16 < size; i += 16)
+            widen16(i);
+        widen16(size - 16);
+        return;
+    }
+    if (size >= 8) {
+        widen8(0);
+        widen8(size - 8);
+        return;
     }
 #endif
-    for (; i < size; ++i)
+    for (qsizetype i = 0; i < size; ++i)
         out[i] = char16_t(quint8(in[i]));
 }
 
@@ -206,13 +222,24 @@ QString TStoredText::ToString() const
 
 void TStoredText::ReadInto(QString& text) const
 {
-    if (!Ascii || !text.isDetached() || text.capacity() < Size) {
+    // Only a string no one else holds is written in place: a copy handed
+    // out before (AsString's value) keeps the text it had. UTF-8 never takes
+    // fewer bytes than UTF-16 units, so Size units of room always suffice.
+    if (!text.isDetached() || text.capacity() < Size) {
         text = ToString();
         return;
     }
     if (text.size() != Size)
         text.resize(Size);
-    WidenAscii(Data, Size, reinterpret_cast<char16_t*>(text.data()));
+    QChar* const out = text.data();
+    if (Ascii) {
+        WidenAscii(Data, Size, reinterpret_cast<char16_t*>(out));
+        return;
+    }
+    // A leading U+FEFF is kept, as DecodeUtf8 keeps it.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    text.truncate(decoder.appendToBuffer(out, Utf8()) - out);
 }
 
 int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs)
