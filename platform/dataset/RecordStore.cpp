@@ -151,8 +151,20 @@ void WidenAscii(const char* in, qsizetype size, char16_t* out)
         out[i] = char16_t(quint8(in[i]));
 }
 
-// A kept text in UTF-16 (never more units than it has bytes), on the stack
-// when short.
+// A kept text that is not all ASCII in UTF-16 into out, which has room for
+// its byte count in units (UTF-8 never takes fewer bytes than UTF-16 units);
+// gives the units written. A leading U+FEFF is part of the text, as its
+// QString holds it (DecodeUtf8): a decoder left to drop it as a byte order
+// mark would read another text.
+qsizetype DecodeInto(QByteArrayView utf8, char16_t* out)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QChar* const begin = reinterpret_cast<QChar*>(out);
+    return decoder.appendToBuffer(begin, utf8) - begin;
+}
+
+// A kept text in UTF-16, on the stack when short.
 using TUnits = QVarLengthArray<char16_t, 256>;
 
 QStringView Widen(const TStoredText& text, TUnits& units)
@@ -162,14 +174,7 @@ QStringView Widen(const TStoredText& text, TUnits& units)
         WidenAscii(text.Data, text.Size, units.data());
         return QStringView(units.data(), text.Size);
     }
-    // A leading U+FEFF is part of the text, as its QString holds it
-    // (DecodeUtf8): a decoder left to drop it as a byte order mark would
-    // compare the text as if it began after it.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QChar* const begin = reinterpret_cast<QChar*>(units.data());
-    const QChar* end = decoder.appendToBuffer(begin, text.Utf8());
-    return QStringView(begin, end - begin);
+    return QStringView(units.data(), DecodeInto(text.Utf8(), units.data()));
 }
 
 // UTF-8 bytes order texts by code point; UTF-16 units differ from that only
@@ -223,23 +228,18 @@ QString TStoredText::ToString() const
 void TStoredText::ReadInto(QString& text) const
 {
     // Only a string no one else holds is written in place: a copy handed
-    // out before (AsString's value) keeps the text it had. UTF-8 never takes
-    // fewer bytes than UTF-16 units, so Size units of room always suffice.
+    // out before (AsString's value) keeps the text it had.
     if (!text.isDetached() || text.capacity() < Size) {
         text = ToString();
         return;
     }
     if (text.size() != Size)
         text.resize(Size);
-    QChar* const out = text.data();
-    if (Ascii) {
-        WidenAscii(Data, Size, reinterpret_cast<char16_t*>(out));
-        return;
-    }
-    // A leading U+FEFF is kept, as DecodeUtf8 keeps it.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    text.truncate(decoder.appendToBuffer(out, Utf8()) - out);
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    if (Ascii)
+        WidenAscii(Data, Size, out);
+    else
+        text.truncate(DecodeInto(Utf8(), out));
 }
 
 int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs)

@@ -546,14 +546,12 @@ TEST(MemTable, TypedReadsAnswerAsTheValueInEveryState)
     EXPECT_EQ(seen, (std::vector<QString>{QString::fromUtf8("Ștefan"), QString(), ""}));
 }
 
-// A text read goes into the room of the one read before once no copy of
-// that is held any more: a copy a caller keeps or changes stays as it was,
-// whatever is read after it, and a null stays null.
 // A field reads each text into the string it handed out last when no one
 // holds that any more: a value a caller still holds never changes, and the
 // room left by a longer text never shows in a shorter one. Texts of every
 // length around the widening's blocks, ASCII and not (two-, three- and
-// four-byte characters, a leading U+FEFF), longer and shorter in turn.
+// four-byte characters, a leading U+FEFF), longer and shorter in turn; a
+// null stays null.
 TEST(MemTable, TextsReadOneAfterAnotherKeepWhatWasRead)
 {
     std::vector<QVariant> names = {"Bogdan-Alexandru", "Ana", "", QVariant(), QString::fromUtf8("Ștefan"), "Ion",
