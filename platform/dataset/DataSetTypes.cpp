@@ -26,11 +26,6 @@ QStringList SplitFieldNames(const QString& names)
     return result;
 }
 
-bool IsTextFieldType(TFieldType type)
-{
-    return type == ftString || type == ftWideString || type == ftFixedChar || type == ftMemo || type == ftWideMemo;
-}
-
 qint64 DecimalScale(int decimals)
 {
     qint64 scale = 1;

@@ -63,8 +63,11 @@ public:
 // Field name lists are written "A;B;C"; blanks around names are dropped.
 QStringList SplitFieldNames(const QString& names);
 
-// Strings and memos (their values are QStrings).
-bool IsTextFieldType(TFieldType type);
+// Strings and memos (their values are QStrings). Inline: every text read asks.
+inline bool IsTextFieldType(TFieldType type)
+{
+    return type == ftString || type == ftWideString || type == ftFixedChar || type == ftMemo || type == ftWideMemo;
+}
 
 // 10 to the number of decimals of a BCD field (0 to 18).
 qint64 DecimalScale(int decimals);

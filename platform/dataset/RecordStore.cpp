@@ -119,24 +119,52 @@ void PutUtf8(char* p, QStringView text)
     }
 }
 
-// ASCII bytes to UTF-16 units, sixteen at a time where the processor can.
+// ASCII bytes to UTF-16 units, sixteen at a time where the processor can;
+// the last block overlaps the one before it rather than ending in a loop of
+// single bytes, so a text of eight bytes or more is a few stores.
 void WidenAscii(const char* in, qsizetype size, char16_t* out)
 {
-    qsizetype i = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    const auto widen16 = [&](qsizetype at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
+    };
+    const auto widen8 = [&](qsizetype at) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+    };
+    if (size >= 16) {
+        for (qsizetype i = 0; i + 16 < size; i += 16)
+            widen16(i);
+        widen16(size - 16);
+        return;
+    }
+    if (size >= 8) {
+        widen8(0);
+        widen8(size - 8);
+        return;
     }
 #endif
-    for (; i < size; ++i)
+    for (qsizetype i = 0; i < size; ++i)
         out[i] = char16_t(quint8(in[i]));
 }
 
-// A kept text in UTF-16 (never more units than it has bytes), on the stack
-// when short.
+// A kept text that is not all ASCII in UTF-16 into out, which has room for
+// its byte count in units (UTF-8 never takes fewer bytes than UTF-16 units);
+// gives the units written. A leading U+FEFF is part of the text, as its
+// QString holds it (DecodeUtf8): a decoder left to drop it as a byte order
+// mark would read another text.
+qsizetype DecodeInto(QByteArrayView utf8, char16_t* out)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QChar* const begin = reinterpret_cast<QChar*>(out);
+    return decoder.appendToBuffer(begin, utf8) - begin;
+}
+
+// A kept text in UTF-16, on the stack when short.
 using TUnits = QVarLengthArray<char16_t, 256>;
 
 QStringView Widen(const TStoredText& text, TUnits& units)
@@ -146,14 +174,7 @@ QStringView Widen(const TStoredText& text, TUnits& units)
         WidenAscii(text.Data, text.Size, units.data());
         return QStringView(units.data(), text.Size);
     }
-    // A leading U+FEFF is part of the text, as its QString holds it
-    // (DecodeUtf8): a decoder left to drop it as a byte order mark would
-    // compare the text as if it began after it.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QChar* const begin = reinterpret_cast<QChar*>(units.data());
-    const QChar* end = decoder.appendToBuffer(begin, text.Utf8());
-    return QStringView(begin, end - begin);
+    return QStringView(units.data(), DecodeInto(text.Utf8(), units.data()));
 }
 
 // UTF-8 bytes order texts by code point; UTF-16 units differ from that only
@@ -206,13 +227,19 @@ QString TStoredText::ToString() const
 
 void TStoredText::ReadInto(QString& text) const
 {
-    if (!Ascii || !text.isDetached() || text.capacity() < Size) {
+    // Only a string no one else holds is written in place: a copy handed
+    // out before (AsString's value) keeps the text it had.
+    if (!text.isDetached() || text.capacity() < Size) {
         text = ToString();
         return;
     }
     if (text.size() != Size)
         text.resize(Size);
-    WidenAscii(Data, Size, reinterpret_cast<char16_t*>(text.data()));
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    if (Ascii)
+        WidenAscii(Data, Size, out);
+    else
+        text.truncate(DecodeInto(Utf8(), out));
 }
 
 int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs)

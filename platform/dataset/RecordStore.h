@@ -43,7 +43,9 @@ struct TStoredText {
     QByteArrayView Utf8() const { return QByteArrayView(Data, Size); }
     QString ToString() const;
     // The same into text, in its own room when no one else holds it and
-    // it is large enough (a walk reading every record allocates nothing).
+    // it is large enough: a walk reading every record into one string
+    // allocates only when a text is longer than any before it, or while the
+    // last one read is still held.
     void ReadInto(QString& text) const;
 };
 

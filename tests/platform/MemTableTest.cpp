@@ -546,37 +546,74 @@ TEST(MemTable, TypedReadsAnswerAsTheValueInEveryState)
     EXPECT_EQ(seen, (std::vector<QString>{QString::fromUtf8("Ștefan"), QString(), ""}));
 }
 
-// A text read goes into the room of the one read before once no copy of
-// that is held any more: a copy a caller keeps or changes stays as it was,
-// whatever is read after it, and a null stays null.
+// A field reads each text into the string it handed out last when no one
+// holds that any more: a value a caller still holds never changes, and the
+// room left by a longer text never shows in a shorter one. Texts of every
+// length around the widening's blocks, ASCII and not (two-, three- and
+// four-byte characters, a leading U+FEFF), longer and shorter in turn; a
+// null stays null.
 TEST(MemTable, TextsReadOneAfterAnotherKeepWhatWasRead)
 {
+    std::vector<QVariant> names = {"Bogdan-Alexandru", "Ana", "", QVariant(), QString::fromUtf8("Ștefan"), "Ion",
+                                   "Maria", QString::fromUtf8("Țară"), QString::fromUtf8("ăîâșț ĂÎÂȘȚ și încă"),
+                                   QString::fromUtf8("€ 😀 x"), QString(QChar(0xFEFF)) + "Ion", "x"};
+    const QString ascii = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    for (const int length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 49, 5, 0, 60}) {
+        names.emplace_back(ascii.left(length));
+        names.emplace_back(QString::fromUtf8("ș") + ascii.left(length));
+    }
     TMemTable t;
-    t.FieldDefs().Add("NAME", ftString, 40);
+    t.FieldDefs().Add("NAME", ftString, 80);
     t.Open();
-    const QVariant names[] = {"Bogdan-Alexandru", "Ana", "", QVariant(), QString::fromUtf8("Ștefan"), "Ion", "Maria"};
     for (const QVariant& name : names)
         t.AppendRecord({name});
     TField* f = t.FieldByName("NAME");
+    const auto expected = [&](size_t i) { return names[i].isValid() ? names[i].toString() : QString(); };
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "copies kept" : "copies let go");
         std::vector<QString> kept;
         size_t i = 0;
         for (t.First(); !t.Eof(); t.Next(), ++i) {
-            const QString expected = names[i].isValid() ? names[i].toString() : QString();
-            EXPECT_EQ(f->AsString().size(), expected.size());
+            SCOPED_TRACE(expected(i).toStdString());
+            EXPECT_EQ(f->AsString().size(), expected(i).size());
             QString changed = f->AsString();
             changed += QLatin1Char('!');
-            EXPECT_EQ(changed, expected + QLatin1Char('!'));
+            EXPECT_EQ(changed, expected(i) + QLatin1Char('!'));
             const QString read = f->AsString();
-            EXPECT_EQ(read, expected);
+            EXPECT_EQ(read, expected(i));
             EXPECT_EQ(read.isNull(), !names[i].isValid());
             if (pass == 0)
                 kept.push_back(read);
         }
-        for (size_t k = 0; k < kept.size(); ++k) {
-            EXPECT_EQ(kept[k], names[k].isValid() ? names[k].toString() : QString());
+        for (size_t k = 0; k < kept.size(); ++k)
+            EXPECT_EQ(kept[k], expected(k));
+    }
+
+    // One value held while the cursor moves on, backwards and by a second
+    // cursor over the same records, and while the record is edited and put back.
+    TMemTable other;
+    other.CloneCursor(&t);
+    TField* g = other.FieldByName("NAME");
+    t.Last();
+    other.First();
+    for (size_t i = names.size(); i-- > 0; t.Prior(), other.Next()) {
+        SCOPED_TRACE(expected(i).toStdString());
+        const QString held = f->AsString();
+        const QString heldByOther = g->AsString();
+        if (i > 0) {
+            t.Prior();
+            EXPECT_EQ(f->AsString(), expected(i - 1));
+            t.Next();
         }
+        EXPECT_EQ(f->AsString(), expected(i));
+        EXPECT_EQ(heldByOther, expected(names.size() - 1 - i));
+        t.Edit();
+        f->SetAsString(QString::fromUtf8("ă") + held);
+        EXPECT_EQ(f->AsString(), QString::fromUtf8("ă") + expected(i));
+        t.Cancel();
+        EXPECT_EQ(held, expected(i));
+        EXPECT_EQ(f->AsString(), expected(i));
+        EXPECT_EQ(g->AsString(), heldByOther);
     }
 }
 
