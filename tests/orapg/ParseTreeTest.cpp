@@ -81,6 +81,9 @@ TEST(ParseTreeTest, TheTextIsReadAsXmlReadsIt)
         {"<a x=\"\xC8\x99\"/>", "a[x=\xC8\x99]"},
         {"<a>&#x1F600;</a>", "a(\xF0\x9F\x98\x80)"},
         {"<a><b>1</b><b>2</b></a >", "a{b(1),b(2)}"},
+        {"<a>x<!--c-->y<?p q?>z</a>", "a(xyz)"},
+        {"<a> \r\n x</a>", "a( \n x)"},
+        {"<a x='ab' y='&#97;b'><ab>ab</ab><b>&#97;b</b></a>", "a[x=ab][y=ab]{ab(ab),b(ab)}"},
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><a>v\xE3r</a>", "a(v\xC4\x83r)"},
         {"<a><![CDATA[<x> & ]]></a>", "a(<x> & )"},
         {"<p:a xmlns:p=\"urn:x\"><p:b/></p:a>", "p:a{p:b}"},
@@ -106,6 +109,27 @@ TEST(ParseTreeTest, TheTextIsReadAsXmlReadsIt)
         EXPECT_TRUE(error.startsWith(QStringLiteral("Raspunsul serverului TO_XML nu este XML valid"))) << xml.constData();
         EXPECT_TRUE(doc.Root().isNull()) << xml.constData();
     }
+}
+
+// Whether a name is below an element: anywhere in its subtree however deep,
+// never the element itself nor anything beside or above it, and without
+// reading what it passes.
+TEST(ParseTreeTest, ContainsLooksOnlyBelowTheElement)
+{
+    TParseTree doc;
+    QString error;
+    ASSERT_TRUE(doc.Load("<r><a><b><c/></b><d><e><f/></e></d></a><g/></r>", error)) << error.toStdString();
+    const TNode a = Child(doc.Root(), u"a");
+    struct TCase {
+        const char* Name;
+        bool Below;
+    };
+    for (const TCase& c : {TCase{"f", true}, TCase{"c", true}, TCase{"d", true}, TCase{"a", false}, TCase{"g", false},
+                           TCase{"r", false}, TCase{"x", false}})
+        EXPECT_EQ(TParseTree::Contains(a, QString::fromLatin1(c.Name)), c.Below) << c.Name;
+    EXPECT_EQ(TParseTree::Unread(a), QStringList({QStringLiteral("a/b"), QStringLiteral("a/d")}));
+    EXPECT_FALSE(TParseTree::Contains(Child(a, u"b"), u"e"));
+    EXPECT_FALSE(TParseTree::Contains(TNode(), u"a"));
 }
 
 TEST(ParseTreeTest, TooDeepIsRefused)
