@@ -90,7 +90,9 @@ struct TParseTree::TNames {
         const QString* Text = nullptr;
     };
     std::deque<QString> Texts;
-    std::vector<TSlot> Slots = std::vector<TSlot>(1024);
+    // A small tree (one statement) holds a few dozen texts: the table grows
+    // with the tree.
+    std::vector<TSlot> Slots = std::vector<TSlot>(128);
     std::size_t Used = 0;
     // The names the loading itself looks at, compared by address.
     const QString* ExprType = &Find("expr_type", 9);
