@@ -132,6 +132,40 @@ TEST(ParseTreeTest, ContainsLooksOnlyBelowTheElement)
     EXPECT_FALSE(TParseTree::Contains(TNode(), u"a"));
 }
 
+// A text broken into a great many pieces (by comments, processing
+// instructions or child elements) loads whole, by either reader; joining
+// must not keep a copy of the text so far for every piece, which for this
+// text would be gigabytes.
+TEST(ParseTreeTest, ATextInManyPiecesLoadsWhole)
+{
+    constexpr int pieces = 100000;
+    struct TCase {
+        const char* Name;
+        QByteArray Prolog;
+        QByteArray Between;
+    };
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const TCase cases[] = {
+        {"comments", {}, "<!---->"},
+        {"processing instructions", {}, "<?p?>"},
+        {"children", {}, "<b/>"},
+        {"comments, another encoding", latin1, "<!---->"},
+        {"children, another encoding", latin1, "<b/>"},
+    };
+    for (const TCase& c : cases) {
+        QByteArray xml = c.Prolog + "<a>";
+        for (int i = 0; i < pieces; ++i)
+            xml += "x" + c.Between;
+        xml += "y</a>";
+        TParseTree doc;
+        QString error;
+        ASSERT_TRUE(doc.Load(xml, error)) << c.Name << " " << error.toStdString();
+        const QString whole = QString(pieces, u'x') + u'y';
+        EXPECT_EQ(TParseTree::Words(doc.Root()), whole) << c.Name;
+        EXPECT_EQ(doc.Root().text(), whole) << c.Name;
+    }
+}
+
 TEST(ParseTreeTest, TooDeepIsRefused)
 {
     TParseTree doc;

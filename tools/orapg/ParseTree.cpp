@@ -1,5 +1,6 @@
 #include "tools/orapg/ParseTree.h"
 
+#include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
@@ -90,6 +91,8 @@ struct TParseTree::TNames {
         const QString* Text = nullptr;
     };
     std::deque<QString> Texts;
+    // The texts of elements read in pieces, each the element's own.
+    std::deque<QString> Joined;
     // A small tree (one statement) holds a few dozen texts: the table grows
     // with the tree.
     std::vector<TSlot> Slots = std::vector<TSlot>(128);
@@ -270,6 +273,8 @@ struct TParseTree::TBuild {
     // Attributes are kept by index until loading ends: the vector moves as
     // it grows.
     std::vector<qsizetype> FirstAttribute;
+    // The texts joined so far, by element.
+    QHash<const TParseElement*, QString*> Joined;
     bool TooDeep = false;
 
     explicit TBuild(TParseTree& tree) : T(tree) { FirstAttribute.reserve(T.Elements.capacity()); }
@@ -326,12 +331,23 @@ struct TParseTree::TBuild {
         return true;
     }
     void End() { Current = Current->Parent; }
-    // A text read in pieces (round a comment) is joined.
+    // A text read in pieces (round a comment, a processing instruction or a
+    // child) is joined into the element's own copy, grown in place: a text
+    // kept anew for each piece would hold every length of it, the square of
+    // its size.
     void Text(const QString& text)
     {
         if (!Current)
             return;
-        Current->Text = Current->Text ? &T.Intern(*Current->Text + text) : &text;
+        if (!Current->Text) {
+            Current->Text = &text;
+            return;
+        }
+        QString*& joined = Joined[Current];
+        if (!joined)
+            joined = &T.Names->Joined.emplace_back(*Current->Text);
+        joined->append(text);
+        Current->Text = joined;
     }
     void Finish()
     {
