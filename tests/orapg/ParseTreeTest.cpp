@@ -166,6 +166,36 @@ TEST(ParseTreeTest, ATextInManyPiecesLoadsWhole)
     }
 }
 
+// Names, values and texts are kept once each, found again by a hash of their
+// characters: among this many names of one length and first letter some
+// share a hash (n099472 and n115161 do now), and the table grows many times
+// while the tree already points at what it keeps. Each still reads as
+// itself, by either reader.
+TEST(ParseTreeTest, ManyNamesLoadEachAsItself)
+{
+    constexpr int names = 120000;
+    const auto name = [](int i) { return QStringLiteral("n%1").arg(i, 6, 10, QLatin1Char('0')); };
+    QByteArray body = "<r>";
+    for (int i = 0; i < names; ++i) {
+        const QByteArray n = name(i).toLatin1();
+        body += "<" + n + " " + n + "='" + n + "'>" + n + "</" + n + ">";
+    }
+    body += "</r>";
+    for (const QByteArray& prolog : {QByteArray(), QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")}) {
+        TParseTree doc;
+        QString error;
+        ASSERT_TRUE(doc.Load(prolog + body, error)) << error.toStdString();
+        int i = 0;
+        for (TNode e = doc.Root().firstChildElement(); !e.isNull(); e = e.nextSiblingElement(), ++i) {
+            const QString n = name(i);
+            ASSERT_EQ(e.tagName(), n) << prolog.constData();
+            ASSERT_EQ(e.attribute(n), n) << prolog.constData();
+            ASSERT_EQ(e.text(), n) << prolog.constData();
+        }
+        EXPECT_EQ(i, names) << prolog.constData();
+    }
+}
+
 TEST(ParseTreeTest, TooDeepIsRefused)
 {
     TParseTree doc;
