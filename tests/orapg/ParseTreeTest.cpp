@@ -81,6 +81,9 @@ TEST(ParseTreeTest, TheTextIsReadAsXmlReadsIt)
         {"<a x=\"\xC8\x99\"/>", "a[x=\xC8\x99]"},
         {"<a>&#x1F600;</a>", "a(\xF0\x9F\x98\x80)"},
         {"<a><b>1</b><b>2</b></a >", "a{b(1),b(2)}"},
+        {"<a>x<!--c-->y<?p q?>z</a>", "a(xyz)"},
+        {"<a> \r\n x</a>", "a( \n x)"},
+        {"<a x='ab' y='&#97;b'><ab>ab</ab><b>&#97;b</b></a>", "a[x=ab][y=ab]{ab(ab),b(ab)}"},
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><a>v\xE3r</a>", "a(v\xC4\x83r)"},
         {"<a><![CDATA[<x> & ]]></a>", "a(<x> & )"},
         {"<p:a xmlns:p=\"urn:x\"><p:b/></p:a>", "p:a{p:b}"},
@@ -105,6 +108,91 @@ TEST(ParseTreeTest, TheTextIsReadAsXmlReadsIt)
         EXPECT_FALSE(doc.Load(xml, error)) << xml.constData();
         EXPECT_TRUE(error.startsWith(QStringLiteral("Raspunsul serverului TO_XML nu este XML valid"))) << xml.constData();
         EXPECT_TRUE(doc.Root().isNull()) << xml.constData();
+    }
+}
+
+// Whether a name is below an element: anywhere in its subtree however deep,
+// never the element itself nor anything beside or above it, and without
+// reading what it passes.
+TEST(ParseTreeTest, ContainsLooksOnlyBelowTheElement)
+{
+    TParseTree doc;
+    QString error;
+    ASSERT_TRUE(doc.Load("<r><a><b><c/></b><d><e><f/></e></d></a><g/></r>", error)) << error.toStdString();
+    const TNode a = Child(doc.Root(), u"a");
+    struct TCase {
+        const char* Name;
+        bool Below;
+    };
+    for (const TCase& c : {TCase{"f", true}, TCase{"c", true}, TCase{"d", true}, TCase{"a", false}, TCase{"g", false},
+                           TCase{"r", false}, TCase{"x", false}})
+        EXPECT_EQ(TParseTree::Contains(a, QString::fromLatin1(c.Name)), c.Below) << c.Name;
+    EXPECT_EQ(TParseTree::Unread(a), QStringList({QStringLiteral("a/b"), QStringLiteral("a/d")}));
+    EXPECT_FALSE(TParseTree::Contains(Child(a, u"b"), u"e"));
+    EXPECT_FALSE(TParseTree::Contains(TNode(), u"a"));
+}
+
+// A text broken into a great many pieces (by comments, processing
+// instructions or child elements) loads whole, by either reader; joining
+// must not keep a copy of the text so far for every piece, which for this
+// text would be gigabytes.
+TEST(ParseTreeTest, ATextInManyPiecesLoadsWhole)
+{
+    constexpr int pieces = 100000;
+    struct TCase {
+        const char* Name;
+        QByteArray Prolog;
+        QByteArray Between;
+    };
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const TCase cases[] = {
+        {"comments", {}, "<!---->"},
+        {"processing instructions", {}, "<?p?>"},
+        {"children", {}, "<b/>"},
+        {"comments, another encoding", latin1, "<!---->"},
+        {"children, another encoding", latin1, "<b/>"},
+    };
+    for (const TCase& c : cases) {
+        QByteArray xml = c.Prolog + "<a>";
+        for (int i = 0; i < pieces; ++i)
+            xml += "x" + c.Between;
+        xml += "y</a>";
+        TParseTree doc;
+        QString error;
+        ASSERT_TRUE(doc.Load(xml, error)) << c.Name << " " << error.toStdString();
+        const QString whole = QString(pieces, u'x') + u'y';
+        EXPECT_EQ(TParseTree::Words(doc.Root()), whole) << c.Name;
+        EXPECT_EQ(doc.Root().text(), whole) << c.Name;
+    }
+}
+
+// Names, values and texts are kept once each, found again by a hash of their
+// characters: among this many names of one length and first letter some
+// share a hash (n099472 and n115161 do now), and the table grows many times
+// while the tree already points at what it keeps. Each still reads as
+// itself, by either reader.
+TEST(ParseTreeTest, ManyNamesLoadEachAsItself)
+{
+    constexpr int names = 120000;
+    const auto name = [](int i) { return QStringLiteral("n%1").arg(i, 6, 10, QLatin1Char('0')); };
+    QByteArray body = "<r>";
+    for (int i = 0; i < names; ++i) {
+        const QByteArray n = name(i).toLatin1();
+        body += "<" + n + " " + n + "='" + n + "'>" + n + "</" + n + ">";
+    }
+    body += "</r>";
+    for (const QByteArray& prolog : {QByteArray(), QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")}) {
+        TParseTree doc;
+        QString error;
+        ASSERT_TRUE(doc.Load(prolog + body, error)) << error.toStdString();
+        int i = 0;
+        for (TNode e = doc.Root().firstChildElement(); !e.isNull(); e = e.nextSiblingElement(), ++i) {
+            const QString n = name(i);
+            ASSERT_EQ(e.tagName(), n) << prolog.constData();
+            ASSERT_EQ(e.attribute(n), n) << prolog.constData();
+            ASSERT_EQ(e.text(), n) << prolog.constData();
+        }
+        EXPECT_EQ(i, names) << prolog.constData();
     }
 }
 

@@ -27,16 +27,9 @@ struct TParseElement {
     // chain family of the element's expression kind (ChainFamily).
     int Depth = 0;
     int Family = 0;
-    QString Text;
+    const QString* Text = nullptr;
     mutable bool Read = false;
     mutable bool Checked = false;
-};
-
-// Element names, attribute values and texts repeat all over a tree: each is
-// kept once. The texts live in a deque, so the views the table keys on stay put.
-struct TParseTree::TNames {
-    std::deque<QString> Texts;
-    QHash<QStringView, const QString*> Index;
 };
 
 namespace {
@@ -46,6 +39,104 @@ const QString& Empty()
     static const QString empty;
     return empty;
 }
+
+// Names are compared a great many times by the walks, mostly against names
+// of another length or first letter: those are told apart before the rest.
+bool SameName(const QString& name, QStringView other)
+{
+    return name.size() == other.size() && (name.isEmpty() || (name.front() == other.front() &&
+                                            std::memcmp(name.constData(), other.data(),
+                                                        std::size_t(name.size()) * sizeof(QChar)) == 0));
+}
+
+// The hash of a text's UTF-16 code units, the same whether they are read
+// from ASCII bytes or from a QString.
+char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+char16_t Unit(QChar c) { return c.unicode(); }
+
+template <typename Unit_>
+quint32 HashUnits(const Unit_* p, qsizetype n)
+{
+    quint64 h = 0xcbf29ce484222325ULL;
+    for (qsizetype i = 0; i < n; ++i)
+        h = (h ^ Unit(p[i])) * 0x100000001b3ULL;
+    return quint32(h ^ (h >> 32));
+}
+
+bool SameUnits(const QString& s, const char* p, qsizetype n)
+{
+    if (s.size() != n)
+        return false;
+    const QChar* u = s.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        if (u[i].unicode() != static_cast<unsigned char>(p[i]))
+            return false;
+    return true;
+}
+
+bool SameUnits(const QString& s, const QChar* p, qsizetype n)
+{
+    return s.size() == n && std::memcmp(s.constData(), p, std::size_t(n) * sizeof(QChar)) == 0;
+}
+
+} // namespace
+
+// Element names, attribute values and texts repeat all over a tree: each is
+// kept once, in a deque (so that it stays put), found through an open
+// table keyed on the hash of its code units, so that a text read from ASCII
+// bytes is found without making a QString of it first.
+struct TParseTree::TNames {
+    struct TSlot {
+        quint32 Hash = 0;
+        const QString* Text = nullptr;
+    };
+    std::deque<QString> Texts;
+    // The texts of elements read in pieces, each the element's own.
+    std::deque<QString> Joined;
+    // A small tree (one statement) holds a few dozen texts: the table grows
+    // with the tree.
+    std::vector<TSlot> Slots = std::vector<TSlot>(128);
+    std::size_t Used = 0;
+    // The names the loading itself looks at, compared by address.
+    const QString* ExprType = &Find("expr_type", 9);
+    const QString* FirstExpr = &Find("first_expr", 10);
+    const QString* BinaryExpr = &Find("binary_expr", 11);
+
+    template <typename Unit>
+    const QString& Find(const Unit* p, qsizetype n)
+    {
+        const quint32 hash = HashUnits(p, n);
+        const std::size_t mask = Slots.size() - 1;
+        std::size_t i = hash & mask;
+        for (; Slots[i].Text; i = (i + 1) & mask)
+            if (Slots[i].Hash == hash && SameUnits(*Slots[i].Text, p, n))
+                return *Slots[i].Text;
+        const QString& s = Texts.emplace_back(Make(p, n));
+        Slots[i] = {hash, &s};
+        if (++Used * 2 > Slots.size())
+            Grow();
+        return s;
+    }
+
+private:
+    static QString Make(const char* p, qsizetype n) { return QString::fromLatin1(p, n); }
+    static QString Make(const QChar* p, qsizetype n) { return QString(p, n); }
+    void Grow()
+    {
+        std::vector<TSlot> old(Slots.size() * 2);
+        old.swap(Slots);
+        const std::size_t mask = Slots.size() - 1;
+        for (const TSlot& slot : old)
+            if (slot.Text) {
+                std::size_t i = slot.Hash & mask;
+                while (Slots[i].Text)
+                    i = (i + 1) & mask;
+                Slots[i] = slot;
+            }
+    }
+};
+
+namespace {
 
 // The family of a binary operator whose left-deep chains are walked as lists:
 // 0 for any other kind.
@@ -67,7 +158,7 @@ int ChainFamily(QStringView exprType)
 const QString& AttributeOf(const TParseElement* e, QStringView name, bool markRead)
 {
     for (int i = 0; i < e->AttributeCount; ++i)
-        if (*e->Attributes[i].Name == name) {
+        if (SameName(*e->Attributes[i].Name, name)) {
             if (markRead)
                 e->Attributes[i].Read = true;
             return *e->Attributes[i].Value;
@@ -91,7 +182,7 @@ TNode TNode::firstChildElement(QStringView Name) const
     if (!E)
         return {};
     for (TParseElement* c = E->First; c; c = c->Next)
-        if (*c->Tag == Name)
+        if (SameName(*c->Tag, Name))
             return TNode(Marked(c));
     return {};
 }
@@ -103,7 +194,7 @@ TNode TNode::nextSiblingElement(QStringView Name) const
     if (!E)
         return {};
     for (TParseElement* c = E->Next; c; c = c->Next)
-        if (*c->Tag == Name)
+        if (SameName(*c->Tag, Name))
             return TNode(Marked(c));
     return {};
 }
@@ -114,12 +205,14 @@ TNode TNode::parent() const { return TNode(E ? E->Parent : nullptr); }
 
 const QString& TNode::attribute(QStringView Name) const { return E ? AttributeOf(E, Name, true) : Empty(); }
 
-// Walked without recursion: a chain is a deep subtree.
+// The first element of root's subtree, root first, for which found says
+// true; null when none. Walked without recursion: a chain is a deep subtree.
 template <typename F>
-static void ForSubtree(TParseElement* root, F&& visit)
+static TParseElement* FindInSubtree(TParseElement* root, F&& found)
 {
     for (TParseElement* e = root; e;) {
-        visit(e);
+        if (found(e))
+            return e;
         if (e->First) {
             e = e->First;
             continue;
@@ -128,6 +221,16 @@ static void ForSubtree(TParseElement* root, F&& visit)
             e = e->Parent;
         e = e == root ? nullptr : e->Next;
     }
+    return nullptr;
+}
+
+template <typename F>
+static void ForSubtree(TParseElement* root, F&& visit)
+{
+    FindInSubtree(root, [&](TParseElement* e) {
+        visit(e);
+        return false;
+    });
 }
 
 QString TNode::text() const
@@ -136,11 +239,12 @@ QString TNode::text() const
         return {};
     E->Read = true;
     if (!E->First)
-        return E->Text;
+        return E->Text ? *E->Text : QString();
     QString s;
     ForSubtree(E, [&](TParseElement* e) {
         e->Read = true;
-        s += e->Text;
+        if (e->Text)
+            s += *e->Text;
     });
     return s;
 }
@@ -160,14 +264,7 @@ TParseTree::TParseTree() : Names(std::make_unique<TNames>()) {}
 
 TParseTree::~TParseTree() = default;
 
-const QString& TParseTree::Intern(QStringView Text)
-{
-    if (const QString* known = Names->Index.value(Text))
-        return *known;
-    const QString& s = Names->Texts.emplace_back(Text.toString());
-    Names->Index.insert(QStringView(s), &s);
-    return s;
-}
+const QString& TParseTree::Intern(QStringView Text) { return Names->Find(Text.data(), Text.size()); }
 
 struct TParseTree::TBuild {
     TParseTree& T;
@@ -176,35 +273,38 @@ struct TParseTree::TBuild {
     // Attributes are kept by index until loading ends: the vector moves as
     // it grows.
     std::vector<qsizetype> FirstAttribute;
+    // The texts joined so far, by element.
+    QHash<const TParseElement*, QString*> Joined;
     bool TooDeep = false;
 
     explicit TBuild(TParseTree& tree) : T(tree) { FirstAttribute.reserve(T.Elements.capacity()); }
 
     // Each element has its '<'; were the room short, the elements would
     // move under the pointers that link them.
-    bool Start(QStringView tag)
+    // Names and texts come interned: the same name is the same address.
+    bool Start(const QString& tag)
     {
         if (T.Elements.size() == T.Elements.capacity())
             return false;
         TParseElement& e = T.Elements.emplace_back();
-        e.Tag = &T.Intern(tag);
+        e.Tag = &tag;
         e.Parent = Current;
         FirstAttribute.push_back(qsizetype(T.Attributes.size()));
         Opening = &e;
         return true;
     }
-    bool HasAttribute(QStringView name) const
+    bool HasAttribute(const QString& name) const
     {
         for (std::size_t i = std::size_t(FirstAttribute.back()); i < T.Attributes.size(); ++i)
-            if (*T.Attributes[i].Name == name)
+            if (T.Attributes[i].Name == &name)
                 return true;
         return false;
     }
-    void Attribute(QStringView name, QStringView value)
+    void Attribute(const QString& name, const QString& value)
     {
-        T.Attributes.push_back({&T.Intern(name), &T.Intern(value)});
+        T.Attributes.push_back({&name, &value});
         ++Opening->AttributeCount;
-        if (name == u"expr_type"_s)
+        if (&name == T.Names->ExprType)
             Opening->Family = ChainFamily(value);
     }
     // False once the tree is too deep.
@@ -214,8 +314,8 @@ struct TParseTree::TBuild {
         e.Depth = Current ? Current->Depth + 1 : 1;
         // A left operand of the same family as the expression two levels
         // up continues its chain: it nests no deeper than that expression.
-        if (e.Family != 0 && Current && Current->Parent && *e.Tag == u"first_expr"_s &&
-            *Current->Tag == u"binary_expr"_s && Current->Parent->Family == e.Family)
+        if (e.Family != 0 && Current && Current->Parent && e.Tag == T.Names->FirstExpr &&
+            Current->Tag == T.Names->BinaryExpr && Current->Parent->Family == e.Family)
             e.Depth = Current->Parent->Depth;
         if (e.Depth > MaxParseTreeDepth) {
             TooDeep = true;
@@ -231,15 +331,23 @@ struct TParseTree::TBuild {
         return true;
     }
     void End() { Current = Current->Parent; }
-    // Names repeat all over a tree: a text read whole is shared.
-    void Text(QStringView text)
+    // A text read in pieces (round a comment, a processing instruction or a
+    // child) is joined into the element's own copy, grown in place: a text
+    // kept anew for each piece would hold every length of it, the square of
+    // its size.
+    void Text(const QString& text)
     {
         if (!Current)
             return;
-        if (Current->Text.isEmpty())
-            Current->Text = T.Intern(text);
-        else
-            Current->Text += text;
+        if (!Current->Text) {
+            Current->Text = &text;
+            return;
+        }
+        QString*& joined = Joined[Current];
+        if (!joined)
+            joined = &T.Names->Joined.emplace_back(*Current->Text);
+        joined->append(text);
+        Current->Text = joined;
     }
     void Finish()
     {
@@ -252,6 +360,19 @@ struct TParseTree::TBuild {
 namespace {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// A character that stands for itself in a text and in an attribute's value.
+bool IsPlain(char ch)
+{
+    const auto u = static_cast<unsigned char>(ch);
+    return u >= 0x20 && u < 0x80 && ch != '&' && ch != '<' && ch != ']';
+}
+// The first byte of [p, end) that is not plain; end when all are.
+const char* PlainUpTo(const char* p, const char* end)
+{
+    while (p < end && IsPlain(*p))
+        ++p;
+    return p;
+}
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
@@ -348,17 +469,12 @@ bool DecodeReference(const char*& p, const char* end, char32_t& c)
 bool DecodeText(const char* p, const char* end, bool attribute, QString& out)
 {
     out.resize(0);
-    // The characters that need no care, appended a run at a time.
-    const auto plain = [](char ch) {
-        const auto u = static_cast<unsigned char>(ch);
-        return u >= 0x20 && u < 0x80 && ch != '&' && ch != '<' && ch != ']';
-    };
     while (p < end) {
         const char ch = *p;
-        if (plain(ch)) {
+        // The characters that need no care, appended a run at a time.
+        if (IsPlain(ch)) {
             const char* from = p;
-            while (++p < end && plain(*p)) {
-            }
+            p = PlainUpTo(p + 1, end);
             out.append(QLatin1StringView(from, p - from));
             continue;
         }
@@ -431,7 +547,7 @@ bool IsWhitespace(QStringView text)
 class TParseTree::TPlainReader {
 public:
     TPlainReader(const QByteArray& Xml, TBuild& Build)
-        : P(Xml.constData()), End(Xml.constData() + Xml.size()), Build(Build)
+        : P(Xml.constData()), End(Xml.constData() + Xml.size()), Build(Build), Names(*Build.T.Names)
     {
         if (End - P >= 3 && std::memcmp(P, "\xEF\xBB\xBF", 3) == 0)
             P += 3;
@@ -488,14 +604,6 @@ private:
         const char quote = *P++;
         return static_cast<const char*>(std::memchr(P, quote, std::size_t(End - P)));
     }
-    // A name read as UTF-16 into a buffer kept from name to name.
-    static const QString& Wide(QLatin1StringView latin, QString& buffer)
-    {
-        buffer.resize(latin.size());
-        for (qsizetype i = 0; i < latin.size(); ++i)
-            buffer[i] = QLatin1Char(latin[i]);
-        return buffer;
-    }
 
     // The declaration: version 1.0, then UTF-8 and standalone or not, each
     // optional; any other is QXmlStreamReader's.
@@ -537,13 +645,23 @@ private:
         const char* from = P;
         const void* next = std::memchr(P, '<', std::size_t(End - P));
         P = next ? static_cast<const char*>(next) : End;
+        const char* blank = from;
+        while (blank < P && IsXmlSpace(*blank))
+            ++blank;
+        if (blank == P)
+            return true;
+        // Most texts are plain ASCII: found by their bytes, with no decoding.
+        if (Build.Current && PlainUpTo(from, P) == P) {
+            Build.Text(Names.Find(from, P - from));
+            return true;
+        }
         if (!DecodeText(from, P, false, Buffer))
             return false;
-        const bool blank = IsWhitespace(Buffer);
-        if (!Build.Current && !blank)
+        const bool blankText = IsWhitespace(Buffer);
+        if (!Build.Current && !blankText)
             return false;
-        if (!blank)
-            Build.Text(Buffer);
+        if (!blankText)
+            Build.Text(Names.Find(Buffer.constData(), Buffer.size()));
         return true;
     }
     bool Comment()
@@ -571,7 +689,7 @@ private:
         P += 2;
         const QLatin1StringView tag = Name();
         SkipSpace();
-        if (!Build.Current || P >= End || *P != '>' || *Build.Current->Tag != tag)
+        if (!Build.Current || P >= End || *P != '>' || !SameUnits(*Build.Current->Tag, tag.data(), tag.size()))
             return false;
         ++P;
         Close();
@@ -583,7 +701,7 @@ private:
     {
         ++P;
         const QLatin1StringView tag = Name();
-        if (tag.isEmpty() || RootDone || !Build.Start(Wide(tag, TagName)))
+        if (tag.isEmpty() || RootDone || !Build.Start(Names.Find(tag.data(), tag.size())))
             return false;
         for (;;) {
             const bool spaced = P < End && IsXmlSpace(*P);
@@ -611,12 +729,20 @@ private:
         if (attribute.isEmpty() || attribute.startsWith("xmlns"_L1))
             return false;
         const char* close = Quoted();
-        if (!close || !DecodeText(P, close, true, Buffer))
+        if (!close)
+            return false;
+        const QString* value = nullptr;
+        if (PlainUpTo(P, close) == close)
+            value = &Names.Find(P, close - P);
+        else if (DecodeText(P, close, true, Buffer))
+            value = &Names.Find(Buffer.constData(), Buffer.size());
+        else
             return false;
         P = close + 1;
-        if (Build.HasAttribute(Wide(attribute, AttributeName)))
+        const QString& name = Names.Find(attribute.data(), attribute.size());
+        if (Build.HasAttribute(name))
             return false;
-        Build.Attribute(AttributeName, Buffer);
+        Build.Attribute(name, *value);
         return true;
     }
     void Close()
@@ -628,8 +754,9 @@ private:
     const char* P;
     const char* const End;
     TBuild& Build;
+    TNames& Names;
     bool RootDone = false;
-    QString Buffer, TagName, AttributeName;
+    QString Buffer;
 };
 
 bool TParseTree::ReadWithQt(const QByteArray& Xml, TBuild& Build, QString& Error)
@@ -638,19 +765,19 @@ bool TParseTree::ReadWithQt(const QByteArray& Xml, TBuild& Build, QString& Error
     while (!reader.atEnd() && !Build.TooDeep) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            if (!Build.Start(reader.qualifiedName())) {
+            if (!Build.Start(Intern(reader.qualifiedName()))) {
                 reader.raiseError(u"mai multe elemente decat '<'"_s);
                 break;
             }
             for (const QXmlStreamAttribute& a : reader.attributes())
-                Build.Attribute(a.qualifiedName(), a.value());
+                Build.Attribute(Intern(a.qualifiedName()), Intern(a.value()));
             Build.Open();
             break;
         }
         case QXmlStreamReader::EndElement: Build.End(); break;
         case QXmlStreamReader::Characters:
             if (!reader.isWhitespace())
-                Build.Text(reader.text());
+                Build.Text(Intern(reader.text()));
             break;
         default: break;
         }
@@ -735,10 +862,9 @@ QStringList TParseTree::Unread(TNode Node)
 
 bool TParseTree::Contains(TNode Node, QStringView Name)
 {
-    bool found = false;
-    if (Node.E)
-        ForSubtree(Node.E, [&](TParseElement* e) { found = found || (e != Node.E && *e->Tag == Name); });
-    return found;
+    // Stops at the first found: the walks ask this of whole routine bodies.
+    return Node.E &&
+           FindInSubtree(Node.E, [&](TParseElement* e) { return e != Node.E && SameName(*e->Tag, Name); });
 }
 
 QString TParseTree::Words(TNode Node)
@@ -746,8 +872,8 @@ QString TParseTree::Words(TNode Node)
     QStringList words;
     if (Node.E)
         ForSubtree(Node.E, [&](TParseElement* e) {
-            if (!e->Text.isEmpty())
-                words.append(e->Text);
+            if (e->Text && !e->Text->isEmpty())
+                words.append(*e->Text);
         });
     return words.join(QLatin1Char(' '));
 }
@@ -767,6 +893,6 @@ int CountChildNodes(const TNode& Node, QStringView Name)
 {
     int n = 0;
     for (TParseElement* c = Node.E ? Node.E->First : nullptr; c; c = c->Next)
-        n += *c->Tag == Name ? 1 : 0;
+        n += SameName(*c->Tag, Name) ? 1 : 0;
     return n;
 }
