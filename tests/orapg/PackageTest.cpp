@@ -3,6 +3,7 @@
 // runs on the test server as a package would.
 #include "FakeParserAgent.h"
 #include "OraPGTestSupport.h"
+#include "OraTrees.h"
 
 #include "framework/core/TavrMultiLangDlg.h"
 #include "platform/DbTestSupport.h"
@@ -80,6 +81,55 @@ TEST(PackageTest, AnAccessorThePackageDefinesIsNotGenerated)
         for (t.FFunctii()->First(); !t.FFunctii()->Eof(); t.FFunctii()->Next())
             rows += t.FFunctii()->FieldByName(QStringLiteral("NumeFunctie"))->AsString() == QLatin1String("SETG_NR");
         EXPECT_EQ(rows, c.Rows) << c.InOracle;
+    }
+}
+
+// The package's variables are gathered before any routine is translated,
+// however the routines stand among them, and what a routine's body holds
+// that the translation never reads is reported by the package's
+// translation as by the routine's own.
+TEST(PackageTest, RoutineBodiesAreTranslatedWithEveryVariableAndWhatTheyLeaveUnread)
+{
+    using namespace OraTrees;
+    const auto bodyOf = [](const QString& statement) {
+        return Script(PackageBody(QStringLiteral("PKG_T"),
+                                  Procedure(QStringLiteral("P1"), {}, QString(), statement) +
+                                      VarDecl(QStringLiteral("g_late"), QStringLiteral("NUMBER"))));
+    };
+    const QString assign = Assign(QStringLiteral("g_late"), Lit(QStringLiteral("1")));
+    struct TCase {
+        const char* Name;
+        QString Statement;
+        QString Unread;
+    };
+    const TCase cases[] = {
+        {"a variable declared after the routine", assign, QString()},
+        {"an attribute nothing reads",
+         QString(assign).replace(QStringLiteral("<assignment_statement>"),
+                                 QStringLiteral("<assignment_statement hint=\"x\">")),
+         QStringLiteral("assignment_statement@hint")},
+        {"an element nothing reads",
+         QString(assign).replace(QStringLiteral("</assignment_statement>"),
+                                 QStringLiteral("<hint>x</hint></assignment_statement>")),
+         QStringLiteral("assignment_statement/hint")},
+    };
+    const QByteArray header = Script(PackageHeader(QStringLiteral("PKG_T"), QString()));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOracleToPostGre t;
+        ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VOZIVE"), header,
+                                              bodyOf(c.Statement)));
+        EXPECT_TRUE(t.ListaFunctii().contains(QStringLiteral("PKG_T_SETg_late")));
+        if (c.Unread.isEmpty()) {
+            EXPECT_TRUE(t.Netraduse().isEmpty()) << t.Netraduse().join(u'\n').toStdString();
+            const QString pg = t.PGOutput().join(u'\n');
+            EXPECT_TRUE(pg.contains(QStringLiteral("\nperform set_config('PKG_T.g_late',"))) << pg.toStdString();
+            continue;
+        }
+        ASSERT_EQ(t.Netraduse().size(), 1) << t.Netraduse().join(u'\n').toStdString();
+        EXPECT_TRUE(t.Netraduse()[0].startsWith(c.Unread + QStringLiteral(": g_late := 1;")))
+            << t.Netraduse()[0].toStdString();
+        EXPECT_TRUE(t.PGOutput().contains(TOracleToPostGre::UntranslatedMarker + u' ' + c.Unread));
     }
 }
 

@@ -71,6 +71,16 @@ TNode ProcedureNode(const TNode& statement, bool& definition, bool& create)
     return Child(c, u"procedure_specification_statement"_s);
 }
 
+// Whether a function or procedure is declared anywhere below the routine.
+bool HoldsRoutine(const TNode& Routine)
+{
+    for (QStringView tag : {u"function_specification_statement", u"function_declare_statement",
+                            u"procedure_specification_statement", u"procedure_declare_statement"})
+        if (TParseTree::Contains(Routine, tag))
+            return true;
+    return false;
+}
+
 TOraRoutine RoutineParameters(const TNode& routine, bool isFunction)
 {
     TOraRoutine r;
@@ -229,6 +239,12 @@ void TOraRoutines::WriteHeaderAndBody(const TNode& Node, TRoutine& R, const QStr
     if (T.inGetInfoFunctiiZQE &&
         !T.FCatalogue.FFunctii().FindKey({T.SkemaOraVozive.toUpper(), T.FPackageName.toUpper(), R.Name.toUpper()}))
         T.AddFunctionRow(R.Name, R.Count, R.PGCount, Kind, 1);
+    // The package's analysis learns only the variables declared outside its
+    // routines, and a routine's body was most of its time: the body is left
+    // to the final pass. A routine holding another is still walked: the end
+    // of the inner one leaves the rest of the outer at package level.
+    if (T.inGetInfoVarGlobale && !HoldsRoutine(Node))
+        return;
 
     T.FPGOutput.append(u"$BODY$"_s);
     R.BodyIndex = int(T.FPGOutput.size() - 1);
