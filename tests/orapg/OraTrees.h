@@ -453,6 +453,15 @@ inline QString PackageHeader(const QString& name, const QString& declarations)
                                     "<declare_section>%2</declare_section></create_package_statement>")
                          .arg(name, declarations));
 }
+// CREATE PACKAGE BODY name IS declarations END;
+inline QString PackageBody(const QString& name, const QString& declarations)
+{
+    return Statement("sstplsql_createpackage",
+                     QStringLiteral("<create_package_body_statement><package_name><full_name>%1</full_name>"
+                                    "</package_name><declare_section>%2</declare_section>"
+                                    "</create_package_body_statement>")
+                         .arg(name, declarations));
+}
 inline QByteArray Script(const QString& statements)
 {
     return (QStringLiteral("<sqlscript>") + statements + QStringLiteral("</sqlscript>")).toUtf8();

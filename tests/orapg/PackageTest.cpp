@@ -3,11 +3,14 @@
 // runs on the test server as a package would.
 #include "FakeParserAgent.h"
 #include "OraPGTestSupport.h"
+#include "OraTrees.h"
 
 #include "framework/core/TavrMultiLangDlg.h"
 #include "platform/DbTestSupport.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -83,6 +86,55 @@ TEST(PackageTest, AnAccessorThePackageDefinesIsNotGenerated)
     }
 }
 
+// The package's variables are gathered before any routine is translated,
+// however the routines stand among them, and what a routine's body holds
+// that the translation never reads is reported by the package's
+// translation as by the routine's own.
+TEST(PackageTest, RoutineBodiesAreTranslatedWithEveryVariableAndWhatTheyLeaveUnread)
+{
+    using namespace OraTrees;
+    const auto bodyOf = [](const QString& statement) {
+        return Script(PackageBody(QStringLiteral("PKG_T"),
+                                  Procedure(QStringLiteral("P1"), {}, QString(), statement) +
+                                      VarDecl(QStringLiteral("g_late"), QStringLiteral("NUMBER"))));
+    };
+    const QString assign = Assign(QStringLiteral("g_late"), Lit(QStringLiteral("1")));
+    struct TCase {
+        const char* Name;
+        QString Statement;
+        QString Unread;
+    };
+    const TCase cases[] = {
+        {"a variable declared after the routine", assign, QString()},
+        {"an attribute nothing reads",
+         QString(assign).replace(QStringLiteral("<assignment_statement>"),
+                                 QStringLiteral("<assignment_statement hint=\"x\">")),
+         QStringLiteral("assignment_statement@hint")},
+        {"an element nothing reads",
+         QString(assign).replace(QStringLiteral("</assignment_statement>"),
+                                 QStringLiteral("<hint>x</hint></assignment_statement>")),
+         QStringLiteral("assignment_statement/hint")},
+    };
+    const QByteArray header = Script(PackageHeader(QStringLiteral("PKG_T"), QString()));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOracleToPostGre t;
+        ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VOZIVE"), header,
+                                              bodyOf(c.Statement)));
+        EXPECT_TRUE(t.ListaFunctii().contains(QStringLiteral("PKG_T_SETg_late")));
+        if (c.Unread.isEmpty()) {
+            EXPECT_TRUE(t.Netraduse().isEmpty()) << t.Netraduse().join(u'\n').toStdString();
+            const QString pg = t.PGOutput().join(u'\n');
+            EXPECT_TRUE(pg.contains(QStringLiteral("\nperform set_config('PKG_T.g_late',"))) << pg.toStdString();
+            continue;
+        }
+        ASSERT_EQ(t.Netraduse().size(), 1) << t.Netraduse().join(u'\n').toStdString();
+        EXPECT_TRUE(t.Netraduse()[0].startsWith(c.Unread + QStringLiteral(": g_late := 1;")))
+            << t.Netraduse()[0].toStdString();
+        EXPECT_TRUE(t.PGOutput().contains(TOracleToPostGre::UntranslatedMarker + u' ' + c.Unread));
+    }
+}
+
 TEST(PackageTest, ASecondPackageStartsWithTheAccessorsOfTheFirst)
 {
     FakeParserAgent agent(ContorTrees);
@@ -132,6 +184,59 @@ TEST(PackageTest, ARejectedBodyIsReported)
     EXPECT_EQ(spec, nullptr);
     EXPECT_EQ(body, nullptr);
     EXPECT_TRUE(t.PGOutputAnaliza().isEmpty());
+    // The output is left as the analysis pass wrote it: the header's
+    // function as every routine is written, "$BODY$" after its header.
+    const auto header = std::find_if(t.PGOutput().begin(), t.PGOutput().end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("CREATE OR REPLACE FUNCTION PKG_CONTOR_URMATOR"));
+    });
+    ASSERT_NE(header, t.PGOutput().end()) << t.PGOutput().join(u'\n').toStdString();
+    EXPECT_EQ(header[1], QStringLiteral("$BODY$"));
+}
+
+// A routine declared inside another has no PL/pgSQL form: it is left to
+// translate by hand, and the outer routine goes on as itself: a variable
+// declared after the inner routine stays the outer's (no package variable,
+// no accessors), its parameters stay known. In a package as in a text of
+// its own.
+TEST(PackageTest, ARoutineInsideAnotherIsLeftToTranslateByHand)
+{
+    using namespace OraTrees;
+    const QString outer = Procedure(
+        QStringLiteral("OUTER_P"), {{QStringLiteral("p_n"), QStringLiteral("NUMBER")}},
+        Procedure(QStringLiteral("INNER_P"), {}, QString(), Assign(QStringLiteral("g_a"), Lit(QStringLiteral("2")))) +
+            VarDecl(QStringLiteral("l_after"), QStringLiteral("NUMBER"), Lit(QStringLiteral("5"))),
+        Assign(QStringLiteral("l_after"), Plus(Name(QStringLiteral("l_after")), Name(QStringLiteral("p_n")))));
+    struct TCase {
+        const char* Name;
+        bool Package;
+    };
+    for (const TCase c : {TCase{"in a package", true}, TCase{"on its own", false}}) {
+        SCOPED_TRACE(c.Name);
+        TOracleToPostGre t;
+        if (c.Package) {
+            ASSERT_TRUE(t.OraPackageToPGFunctions(
+                QStringLiteral("PKG_T"), QStringLiteral("VOZIVE"),
+                Script(PackageHeader(QStringLiteral("PKG_T"), VarDecl(QStringLiteral("g_a"), QStringLiteral("NUMBER")))),
+                Script(PackageBody(QStringLiteral("PKG_T"), outer))));
+            EXPECT_EQ(t.ListaFunctii(), QStringList({"PKG_T_SETg_a", "PKG_T_g_a", "PKG_T_GETg_a", "PKG_T_OUTER_P"}));
+        } else {
+            ASSERT_TRUE(t.LoadXml(Script(outer)));
+            t.XmlToPostgres();
+        }
+        const QString pg = t.PGOutput().join(u'\n');
+        EXPECT_FALSE(pg.contains(QStringLiteral("INNER_P\n"))) << pg.toStdString();
+        EXPECT_TRUE(pg.contains(QStringLiteral("\nl_after numeric := 5;\n"))) << pg.toStdString();
+        EXPECT_TRUE(pg.contains(QStringLiteral("\nl_after := l_after + p_n;\n"))) << pg.toStdString();
+        EXPECT_TRUE(pg.contains(TOracleToPostGre::UntranslatedMarker +
+                                QStringLiteral(" subprogram declarat in alt subprogram\n")))
+            << pg.toStdString();
+        EXPECT_TRUE(pg.contains(QStringLiteral("begin\nRAISE EXCEPTION 'De tradus manual: %', 'subprogram declarat in "
+                                               "alt subprogram';\n")))
+            << pg.toStdString();
+        ASSERT_EQ(t.Netraduse().size(), 1) << t.Netraduse().join(u'\n').toStdString();
+        EXPECT_TRUE(t.Netraduse()[0].startsWith(QStringLiteral("subprogram declarat in alt subprogram: INNER_P")))
+            << t.Netraduse()[0].toStdString();
+    }
 }
 
 class PackageServerTest : public PgTest {};

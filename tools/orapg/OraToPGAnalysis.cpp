@@ -83,6 +83,7 @@ bool TOraExpressions::StandsAlone(const TNode& aNode) const
 // sub-select's one row (COUNT(*)): it stays where it is, read again.
 QString TOraExpressions::Bound(const QStringList& Values, const std::function<QString(const QStringList&)>& Body)
 {
+    // Every match ends in "(": a value without one is not searched.
     static const QRegularExpression aggregate(
         u"\\b(COUNT|SUM|AVG|MIN|MAX|STRING_AGG|ARRAY_AGG|STDDEV|VARIANCE|ROW_NUMBER|RANK|DENSE_RANK|LAG|LEAD|"
         "FIRST_VALUE|LAST_VALUE|NTILE)\\s*\\(|\\bOVER\\s*\\("_s,
@@ -92,7 +93,7 @@ QString TOraExpressions::Bound(const QStringList& Values, const std::function<QS
         const bool literal =
             v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.indexOf(QLatin1Char('\''), 1) == v.size() - 1;
         if (literal || IsSimpleOperand(v) || IsNumberLiteral(v) || v.compare(u"NULL"_s, Qt::CaseInsensitive) == 0 ||
-            v.contains(aggregate)) {
+            (v.contains(QLatin1Char('(')) && v.contains(aggregate))) {
             names.append(v);
             continue;
         }

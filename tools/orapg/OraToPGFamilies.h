@@ -292,6 +292,9 @@ public:
 
 private:
     struct TRoutine;
+    // A routine declared in the one being translated: left to translate by
+    // hand (true), not walked.
+    bool InsideRoutine(const TNode& aNode);
     void StartRoutine();
     void AddParameter(const TNode& P, const QString& PgMode, TRoutine& R);
     QString ParameterType(const QString& Type);

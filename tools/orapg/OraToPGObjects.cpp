@@ -2,6 +2,7 @@
 // value through the first INOUT parameter ZQE_Result), views stay views.
 #include "tools/orapg/OraToPGFamilies.h"
 
+#include "framework/core/TextLines.h"
 #include "platform/StrUtils.h"
 #include "platform/dataset/MemTable.h"
 #include "tools/orapg/OraToPGSupport.h"
@@ -232,6 +233,12 @@ void TOraRoutines::WriteHeaderAndBody(const TNode& Node, TRoutine& R, const QStr
 
     T.FPGOutput.append(u"$BODY$"_s);
     R.BodyIndex = int(T.FPGOutput.size() - 1);
+    // The package's analysis learns only the variables declared outside its
+    // routines (a routine is never walked inside another: InsideRoutine),
+    // and a routine's body was most of its time: the body is left to the
+    // final pass.
+    if (T.inGetInfoVarGlobale)
+        return;
     if (const TNode declarations = Child(Node, u"declaration_section"_s); !declarations.isNull()) {
         T.FPGOutput.append(u"DECLARE"_s);
         R.DeclareIndex = int(T.FPGOutput.size() - 1);
@@ -318,8 +325,26 @@ void TOraRoutines::StartRoutine()
     T.W.FRowCountRead = false;
 }
 
+// PL/pgSQL has no routine inside a routine. Walked as one, the inner
+// routine's function was written among the outer's declarations (no valid
+// function, yet nothing said so), and its end left the rest of the outer at
+// package level: a variable declared after it became a package variable
+// with accessors, read and written as the session's setting, and the
+// outer's parameters were forgotten. It is left to translate by hand.
+bool TOraRoutines::InsideRoutine(const TNode& aNode)
+{
+    if (T.W.FCurrentFunctionName.isEmpty())
+        return false;
+    aNode.MarkRead();
+    T.FOraOutput << TextToLines(TParseTree::Words(aNode));
+    T.Untranslatable(u"subprogram declarat in alt subprogram"_s);
+    return true;
+}
+
 void TOraRoutines::PerformCreateFunction(const TNode& aNode)
 {
+    if (InsideRoutine(aNode))
+        return;
     StartRoutine();
     bool definition = false;
     const TNode F = FunctionNode(aNode, definition);
@@ -341,6 +366,8 @@ void TOraRoutines::PerformCreateFunction(const TNode& aNode)
 
 void TOraRoutines::PerformCreateProcedure(const TNode& aNode)
 {
+    if (InsideRoutine(aNode))
+        return;
     StartRoutine();
     bool definition = false, create = false;
     const TNode P = ProcedureNode(aNode, definition, create);

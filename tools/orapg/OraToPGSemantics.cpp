@@ -267,12 +267,21 @@ const QStringList& KeptErrorVariables()
     return names;
 }
 
+// Written after every statement of a try region: the fixed parts are made
+// once and the text in one piece.
 QString KeepError(const QString& Kept, const QString& Code)
 {
-    const QStringList& v = KeptErrorVariables();
-    return u"GET STACKED DIAGNOSTICS "_s + v[0] + u" = CONSTRAINT_NAME, "_s + v[1] + u" = TABLE_NAME, "_s + v[2] +
-           u" = COLUMN_NAME, "_s + v[3] + u" = SCHEMA_NAME; "_s + Kept + u" := ARRAY["_s + Code + u", SQLERRM, "_s +
-           v.join(u", "_s) + u"];"_s;
+    static const QString head = [] {
+        const QStringList& v = KeptErrorVariables();
+        return u"GET STACKED DIAGNOSTICS "_s + v[0] + u" = CONSTRAINT_NAME, "_s + v[1] + u" = TABLE_NAME, "_s + v[2] +
+               u" = COLUMN_NAME, "_s + v[3] + u" = SCHEMA_NAME; "_s;
+    }();
+    static const QString tail = u", SQLERRM, "_s + KeptErrorVariables().join(u", "_s) + u"];"_s;
+    const QLatin1String array(" := ARRAY[");
+    QString s;
+    s.reserve(head.size() + Kept.size() + array.size() + Code.size() + tail.size());
+    s.append(head).append(Kept).append(array).append(Code).append(tail);
+    return s;
 }
 
 QString RaiseKeptError(const QString& Kept)

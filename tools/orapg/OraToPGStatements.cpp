@@ -52,13 +52,16 @@ QString PgCondition(const QString& oracle)
 // statement's other errors (or one kept before) keep their code.
 QString KeptError(int Region, TRaiser By)
 {
+    static const QString sql = u"SQLSTATE"_s;
+    static const QString sqlInto = u"CASE WHEN SQLSTATE IN ('22003', '22001') THEN 'ZV502' ELSE SQLSTATE END"_s;
+    static const QString procedural =
+        u"CASE WHEN SQLSTATE IN ('22P02', '22003', '22001') THEN 'ZV502' ELSE SQLSTATE END"_s;
     const QString id = QString::number(Region);
-    const QString code = By == TRaiser::Sql ? u"SQLSTATE"_s
-                         : By == TRaiser::SqlInto
-                             ? u"CASE WHEN SQLSTATE IN ('22003', '22001') THEN 'ZV502' ELSE SQLSTATE END"_s
-                             : u"CASE WHEN SQLSTATE IN ('22P02', '22003', '22001') THEN 'ZV502' "
-                               "ELSE SQLSTATE END"_s;
-    return KeepError(u"zqe_err_"_s + id, code) + u" EXIT zqe_try_"_s + id + u";"_s;
+    QString kept = KeepError(u"zqe_err_"_s + id, By == TRaiser::Sql       ? sql
+                                                 : By == TRaiser::SqlInto ? sqlInto
+                                                                          : procedural);
+    kept.append(QLatin1String(" EXIT zqe_try_")).append(id).append(QLatin1Char(';'));
+    return kept;
 }
 
 } // namespace
