@@ -88,9 +88,11 @@ private:
     // sent meanwhile, so that neither side waits on the other: a server
     // that floods while a large statement or copy goes out would else be
     // read into memory without bound. Answers what the call answered; gives
-    // the session up (GiveUp) when the answer passed its size.
+    // the session up (GiveUp) when the answer passed its size. count:
+    // whether the bytes received so far are counted after the call, besides
+    // the guard's own looks; a call known to read nothing need not be.
     template <class TCall>
-    int Guarded(TCall call);
+    int Guarded(TCall call, bool count = true);
     // Of the bytes the socket received in all, those the exchange may take.
     qint64 ReadLimit() const;
     // The next result, waiting for it as long as the library would block.
@@ -173,6 +175,9 @@ private:
     struct TExchange;
     TExchange* FExchange = nullptr;
     bool FInWait = false;
+    // Something may wait in the library to go out: a call that sends came
+    // after the last flush that sent everything.
+    bool FMaySend = true;
     TPgCursor* FBusyCursor = nullptr; // a cursor with answers still on the wire
     // Statements for the next trip, whatever their answers: the close of
     // the last server-side cursor, the undoing of a refused check.
