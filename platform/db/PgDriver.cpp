@@ -208,9 +208,9 @@ public:
         target.SpentMs = spentMs;
         FOwn->Wait = MakeDBWait(target, driver.FCancel);
         FOwn->Base = answered ? *answered : 0;
-        FOwn->SocketStart = SocketBytesIn(PQsocket(driver.FConn));
+        FOwn->SocketStart = driver.FSocket.Socket >= 0 ? SocketBytesIn(driver.FSocket.Socket) : -1;
         if (FOwn->SocketStart >= 0)
-            FOwn->Socket = PgSocketId(PQsocket(driver.FConn));
+            FOwn->Socket = driver.FSocket;
         driver.FExchange = &*FOwn;
     }
     ~TPgExchangeScope()
@@ -599,6 +599,7 @@ void TPgDriver::Connect(const TDBConnectionParams& params)
         throw error;
     }
     FConn = conn;
+    FSocket = PgSocketId(PQsocket(conn));
     FWaiting.clear();
     FWaitingSent = 0;
     FCopyTargets.clear();

@@ -34,6 +34,7 @@
 // whose answers could no longer be read in order: the error says why
 // (EDBEngineError::WaitFailure), and the next use opens a new session.
 #include "platform/db/DbDriver.h"
+#include "platform/db/PgReadGuard.h"
 #include "platform/db/DbWait.h"
 #include "platform/db/PgResult.h"
 
@@ -174,6 +175,10 @@ private:
     // meanwhile (from a timer served during the wait) is refused as busy.
     struct TExchange;
     TExchange* FExchange = nullptr;
+    // The session's socket as the read guard watches it, taken once a
+    // session: asking the system which file it is at every exchange cost a
+    // small fetch a few system calls.
+    TPgSocketId FSocket;
     bool FInWait = false;
     // Something may wait in the library to go out: a call that sends came
     // after the last flush that sent everything.
