@@ -202,10 +202,11 @@ void BM_FetchPlainLibpq(benchmark::State& state)
         const PGresult* r = result.get();
         const long rows = PQntuples(r);
         const int cols = PQnfields(r);
+        const TPgValueReads& pq = PgValueReads(); // the library's own, as below
         size_t bytes = 0;
         for (int i = 0; i < rows; ++i) {
             for (int c = 0; c < cols; ++c)
-                bytes += size_t(PQgetvalue(r, i, c)[0]);
+                bytes += size_t(pq.GetValue(r, i, c)[0]);
         }
         benchmark::DoNotOptimize(bytes);
         return rows;
@@ -328,16 +329,21 @@ std::vector<TFetchedRow>& FetchedRows()
     return rows;
 }
 
-// Decodes a binary result's rows into the structs from rows[count] on.
+// Decodes a binary result's rows into the structs from rows[count] on. In
+// this program PQgetvalue and PQgetlength are the platform's forwarders,
+// which look at their target on every call; the dataset's reader calls the
+// library's own, and so does plain C here, or the reference would pay a cost
+// ours does not.
 void DecodeResult(const PGresult* r, std::vector<TFetchedRow>& rows, long& count)
 {
+    const TPgValueReads& pq = PgValueReads();
     const int n = PQntuples(r);
     for (int i = 0; i < n; ++i) {
         const char* values[4];
         int lengths[4];
         for (int c = 0; c < 4; ++c) {
-            values[c] = PQgetvalue(r, i, c);
-            lengths[c] = PQgetlength(r, i, c);
+            values[c] = pq.GetValue(r, i, c);
+            lengths[c] = pq.GetLength(r, i, c);
         }
         DecodeRow(rows[size_t(count++)], values, lengths);
     }

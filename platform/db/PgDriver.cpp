@@ -208,9 +208,9 @@ public:
         target.SpentMs = spentMs;
         FOwn->Wait = MakeDBWait(target, driver.FCancel);
         FOwn->Base = answered ? *answered : 0;
-        FOwn->SocketStart = SocketBytesIn(PQsocket(driver.FConn));
+        FOwn->SocketStart = driver.FSocket.Socket >= 0 ? SocketBytesIn(driver.FSocket.Socket) : -1;
         if (FOwn->SocketStart >= 0)
-            FOwn->Socket = PgSocketId(PQsocket(driver.FConn));
+            FOwn->Socket = driver.FSocket;
         driver.FExchange = &*FOwn;
     }
     ~TPgExchangeScope()
@@ -599,6 +599,7 @@ void TPgDriver::Connect(const TDBConnectionParams& params)
         throw error;
     }
     FConn = conn;
+    FSocket = PgSocketId(PQsocket(conn));
     FWaiting.clear();
     FWaitingSent = 0;
     FCopyTargets.clear();
@@ -654,8 +655,9 @@ qint64 TPgDriver::ReadLimit() const
 }
 
 template <class TCall>
-int TPgDriver::Guarded(TCall call)
+int TPgDriver::Guarded(TCall call, bool count)
 {
+    FMaySend = true;
     if (!FExchange)
         return call();
     // The call stops near the bound whatever the library makes of it. Its
@@ -665,16 +667,22 @@ int TPgDriver::Guarded(TCall call)
     // too large.
     TPgReadGuard guard(FExchange->Socket, ReadLimit());
     const int done = call();
-    if (guard.End() || ExchangeBytes() > FMaxAnswerBytes)
+    if (guard.End() || (count && ExchangeBytes() > FMaxAnswerBytes))
         GiveUp(TDBWaitFailure::TooLarge);
     return done;
 }
 
 void TPgDriver::AwaitIO()
 {
-    const int flushed = Guarded([this] { return PQflush(FConn); });
+    // The library reads while it flushes only when the socket cannot take
+    // what it sends; with nothing left to send (a fetch's waits for the rows
+    // of a batch already asked for) the flush reads nothing, and the count of
+    // what came is taken once, after the read below: a count after each
+    // call cost a small fetch one system call a wait.
+    const int flushed = Guarded([this] { return PQflush(FConn); }, FMaySend);
     if (flushed < 0)
         Fail(nullptr);
+    FMaySend = flushed != 0;
     TExchange& exchange = *FExchange;
     const int socket = PQsocket(FConn);
     FInWait = true;
@@ -695,6 +703,7 @@ void TPgDriver::AwaitIO()
     }
     // A failed read leaves the session broken: the next result says so.
     Guarded([this] { return PQconsumeInput(FConn); });
+    FMaySend = flushed != 0; // a read sends nothing
 }
 
 TPgResult TPgDriver::GetResult()

@@ -34,6 +34,7 @@
 // whose answers could no longer be read in order: the error says why
 // (EDBEngineError::WaitFailure), and the next use opens a new session.
 #include "platform/db/DbDriver.h"
+#include "platform/db/PgReadGuard.h"
 #include "platform/db/DbWait.h"
 #include "platform/db/PgResult.h"
 
@@ -88,9 +89,11 @@ private:
     // sent meanwhile, so that neither side waits on the other: a server
     // that floods while a large statement or copy goes out would else be
     // read into memory without bound. Answers what the call answered; gives
-    // the session up (GiveUp) when the answer passed its size.
+    // the session up (GiveUp) when the answer passed its size. count:
+    // whether the bytes received so far are counted after the call, besides
+    // the guard's own looks; a call known to read nothing need not be.
     template <class TCall>
-    int Guarded(TCall call);
+    int Guarded(TCall call, bool count = true);
     // Of the bytes the socket received in all, those the exchange may take.
     qint64 ReadLimit() const;
     // The next result, waiting for it as long as the library would block.
@@ -172,7 +175,14 @@ private:
     // meanwhile (from a timer served during the wait) is refused as busy.
     struct TExchange;
     TExchange* FExchange = nullptr;
+    // The session's socket as the read guard watches it, taken once a
+    // session: asking the system which file it is at every exchange cost a
+    // small fetch a few system calls.
+    TPgSocketId FSocket;
     bool FInWait = false;
+    // Something may wait in the library to go out: a call that sends came
+    // after the last flush that sent everything.
+    bool FMaySend = true;
     TPgCursor* FBusyCursor = nullptr; // a cursor with answers still on the wire
     // Statements for the next trip, whatever their answers: the close of
     // the last server-side cursor, the undoing of a refused check.

@@ -3,6 +3,7 @@
 // two TLS libraries with every program start, though most sessions open a
 // database late or never; this way the start pays for none of them.
 #include "platform/db/DbClientLibrary.h"
+#include "platform/db/PgResult.h"
 
 #include <libpq-fe.h>
 
@@ -76,4 +77,13 @@ ZQ_PQ(int, PQgetlength, (const PGresult* res, int row, int field), (res, row, fi
 ZQ_PQ(int, PQgetisnull, (const PGresult* res, int row, int field), (res, row, field))
 ZQ_PQ(char*, PQcmdTuples, (PGresult * res), (res))
 ZQ_PQ(void, PQclear, (PGresult * res), (res))
+}
+
+const TPgValueReads& PgValueReads()
+{
+    static const TPgValueReads reads{
+        reinterpret_cast<char* (*)(const PGresult*, int, int)>(Symbol("PQgetvalue")),
+        reinterpret_cast<int (*)(const PGresult*, int, int)>(Symbol("PQgetlength")),
+        reinterpret_cast<int (*)(const PGresult*, int, int)>(Symbol("PQgetisnull"))};
+    return reads;
 }

@@ -1,4 +1,5 @@
 #include "platform/db/PgStoreReader.h"
+#include "platform/db/PgResult.h"
 #include "platform/db/PgTextWords.h"
 
 #include <QtEndian>
@@ -34,6 +35,20 @@ const qint64 Pow10[19] = {1,
                           100000000000000000LL,
                           1000000000000000000LL};
 
+// digits / 10^count: the usual counts (a field's decimals within the last
+// base-10000 digit) divide by a constant, which takes a few multiplications
+// where dividing by a number read from a table took a fetch's most costly
+// instruction.
+qint64 DropDigits(qint64 digits, int count)
+{
+    switch (count) {
+    case 1: return digits / 10;
+    case 2: return digits / 100;
+    case 3: return digits / 1000;
+    default: return digits / Pow10[count];
+    }
+}
+
 // A binary numeric as value × 10^decimals, when its own scale is no finer
 // than that and the result keeps within 18 digits; false otherwise.
 bool ScaledNumeric(const char* data, int length, int decimals, qint64& scaled)
@@ -60,7 +75,7 @@ bool ScaledNumeric(const char* data, int length, int decimals, qint64& scaled)
             if (last > 18 || (last >= 0 && __builtin_mul_overflow(digits, Pow10[last], &value)))
                 return false;
             if (last < 0)
-                value = digits / Pow10[-last];
+                value = DropDigits(digits, -last);
         }
     } else {
         for (int i = 0; i < count; ++i) {
@@ -278,6 +293,7 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
     const TWay* const ways = binary ? FBinaryWays.data() : FTextWays.data();
     const int n = int(FColumns.size());
     const int columns = FStore.ColumnCount();
+    const TPgValueReads& pq = PgValueReads();
     if (end > row)
         FStore.Reserve(quint32(end - row));
     while (row < end) {
@@ -285,12 +301,12 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
         const TRecordStore::TSlot slot = FStore.NewSlot();
         for (int c = 0; c < n; ++c) {
             // Only an empty value can be null: most values need no third call.
-            const int length = PQgetlength(result, r, c);
-            if (length == 0 && PQgetisnull(result, r, c)) {
+            const int length = pq.GetLength(result, r, c);
+            if (length == 0 && pq.GetIsNull(result, r, c)) {
                 FStore.SetNull(slot, c);
                 continue;
             }
-            const char* data = PQgetvalue(result, r, c);
+            const char* data = pq.GetValue(result, r, c);
             quint64 word = 0;
             if (DirectWord(ways[c], c, data, length, word)) {
                 FStore.SetWord(slot, c, word);
