@@ -74,6 +74,10 @@ void TDBConnection::SetConnected(bool value)
         if (AfterConnect)
             AfterConnect(this);
     } else {
+        // A close asked from a timer while a statement on this session waits
+        // for the server would free the driver under the waiting statement:
+        // the wait never returned. It is refused as busy, as any other call.
+        FDriver->CheckNotWaiting();
         DoDisconnect();
         if (AfterDisconnect)
             AfterDisconnect(this);

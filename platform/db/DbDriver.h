@@ -97,6 +97,9 @@ public:
     virtual void Connect(const TDBConnectionParams& params) = 0;
     virtual void Disconnect() = 0;
     virtual bool Connected() const = 0;
+    // Refuses, as busy, a call that would end the session while a statement
+    // on it waits for the server in the event loop.
+    virtual void CheckNotWaiting() const {}
     // The placeholder of the value at 0-based index ("$1", "?1").
     virtual QString Placeholder(int index) const = 0;
     // Runs exactly one statement (a text of several is refused); answers the

@@ -197,10 +197,7 @@ public:
     explicit TPgExchangeScope(TPgDriver& driver, qint64* answered = nullptr, qint64 spentMs = 0)
         : FDriver(driver), FAnswered(answered)
     {
-        if (driver.FInWait)
-            throw EDBEngineError(
-                QStringLiteral("Conexiunea este ocupata: asteapta raspunsul serverului la o alta comanda"),
-                QStringLiteral("55006"));
+        driver.CheckNotWaiting();
         if (driver.FExchange || !driver.FConn)
             return;
         FOwn.emplace();
@@ -626,6 +623,13 @@ void TPgDriver::FollowProgramTimeZone()
         // A zone the server does not know leaves the session in its own.
         TraceIgnoredError(QStringLiteral("The session keeps the server's time zone"));
     }
+}
+
+void TPgDriver::CheckNotWaiting() const
+{
+    if (FInWait)
+        throw EDBEngineError(QStringLiteral("Conexiunea este ocupata: asteapta raspunsul serverului la o alta comanda"),
+                             QStringLiteral("55006"));
 }
 
 void TPgDriver::Disconnect()

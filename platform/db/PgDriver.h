@@ -55,6 +55,7 @@ public:
     void Disconnect() override;
     // False also once the server ended the session or the link broke.
     bool Connected() const override { return FConn && PQstatus(FConn) == CONNECTION_OK; }
+    void CheckNotWaiting() const override;
     QString Placeholder(int index) const override;
     qint64 ExecuteStatement(const QString& sql, const TDBBindValues& values) override;
     qint64 ExecuteScript(const QString& sql) override;

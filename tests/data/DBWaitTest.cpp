@@ -105,7 +105,8 @@ TEST_F(DBWait, ASilentSetUpIsServedNamedAndGivenUpByRenunt)
     PgProxy proxy({PgProxy::Mode::Silent, QStringLiteral("SEARCH_PATH")});
     ASSERT_NE(proxy.Port(), 0);
     WaitScript script(*Clock);
-    QString early, notice, busy;
+    QString early, notice, busy, closeBusy;
+    bool connectedAfterClose = false;
     int ticksInWait = 0;
     script.Then(Waiting(proxy), [&] {
         ticksInWait = Ticks;
@@ -120,6 +121,14 @@ TEST_F(DBWait, ASilentSetUpIsServedNamedAndGivenUpByRenunt)
         } catch (const EDBEngineError& e) {
             busy = e.SQLState();
         }
+        // So is a timer's close: it would free the session under the
+        // waiting statement.
+        try {
+            Conn->Close();
+        } catch (const EDBEngineError& e) {
+            closeBusy = e.SQLState();
+        }
+        connectedAfterClose = Conn->Connected();
     });
     script.Then([&] { return Ticks > ticksInWait + 3; },
                 [&] {
@@ -134,6 +143,8 @@ TEST_F(DBWait, ASilentSetUpIsServedNamedAndGivenUpByRenunt)
         notice,
         QStringLiteral("Astept raspunsul serverului de baze de date %1, cel mult 120 secunde...").arg(Where(proxy)));
     EXPECT_EQ(busy, QStringLiteral("55006"));
+    EXPECT_EQ(closeBusy, QStringLiteral("55006"));
+    EXPECT_TRUE(connectedAfterClose);
     EXPECT_EQ(Failure, TDBWaitFailure::Cancelled);
     EXPECT_TRUE(
         text.startsWith(QStringLiteral("Ai oprit asteptarea raspunsului de la serverul %1.\r\n\r\n").arg(Where(proxy))))
