@@ -373,9 +373,10 @@ void ExpectWordsAsTheServerComputes(TDBConnection& conn, const char* type, const
                 q.SetRecNo(record);
                 const TField* expected = q.FieldByName(QStringLiteral("w"));
                 ASSERT_EQ(q.Fields()[0]->IsNull(), expected->IsNull()) << " record " << record;
-                if (!expected->IsNull())
+                if (!expected->IsNull()) {
                     EXPECT_EQ(qint64(store.Word(store.Order()[size_t(record - 1)], 0)), expected->AsLargeInt())
                         << " record " << record;
+                }
             }
         }
         check(q);
