@@ -71,6 +71,10 @@ void TConnectionList::ReleaseConection(TConnectionInstance* aConnection)
                                  [&](const std::unique_ptr<TConnectionInstance>& c) { return c.get() == aConnection; });
     if (at == FConnectionList.rend())
         throw Exception(QStringLiteral("List index out of bounds (-1)"));
+    // A connection whose statement waits for the server (a timer hands it
+    // back meanwhile) is refused as busy and stays in the list: freed, it
+    // would be gone under the waiting statement.
+    aConnection->CheckNotWaiting();
     const std::unique_ptr<TConnectionInstance> released = std::move(*at);
     FConnectionList.erase(std::next(at).base());
     if (CurrentSQLConnection == aConnection)
@@ -80,6 +84,9 @@ void TConnectionList::ReleaseConection(TConnectionInstance* aConnection)
 
 void TConnectionList::Emptylist()
 {
+    // Nothing is let go while a statement on one of them waits (see above).
+    for (const std::unique_ptr<TConnectionInstance>& c : FConnectionList)
+        c->CheckNotWaiting();
     const std::vector<std::unique_ptr<TConnectionInstance>> all = std::move(FConnectionList);
     FConnectionList.clear();
     for (const std::unique_ptr<TConnectionInstance>& c : all) {

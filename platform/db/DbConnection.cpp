@@ -50,6 +50,13 @@ void TDBConnection::CheckThread() const
                              QStringLiteral("55006"));
 }
 
+void TDBConnection::CheckNotWaiting() const
+{
+    CheckThread();
+    if (FDriver)
+        FDriver->CheckNotWaiting();
+}
+
 bool TDBConnection::Connected() const
 {
     CheckThread();
@@ -77,7 +84,7 @@ void TDBConnection::SetConnected(bool value)
         // A close asked from a timer while a statement on this session waits
         // for the server would free the driver under the waiting statement:
         // the wait never returned. It is refused as busy, as any other call.
-        FDriver->CheckNotWaiting();
+        CheckNotWaiting();
         DoDisconnect();
         if (AfterDisconnect)
             AfterDisconnect(this);

@@ -65,6 +65,10 @@ public:
     virtual void SetConnected(bool value);
     void Open() { SetConnected(true); }
     void Close() { SetConnected(false); }
+    // Refuses, as busy (55006), what would end or free this connection while
+    // a statement on it waits for the server, in the event loop or on a
+    // worker: its owners call it before they let go of the object.
+    void CheckNotWaiting() const;
 
     // Runs right after the session opens (session set-up) and right after it closed.
     TConnectionEvent AfterConnect;

@@ -242,6 +242,77 @@ TEST_F(DBWait, EveryPathOfTheDataLayerIsServedAndGivenUp)
     }
 }
 
+// A timer that hands a pooled connection back, or empties the pool, while a
+// statement on that connection waits for the server (in the event loop, or a
+// procedure on a worker) is refused as busy: the connection stays in the
+// pool, whole, and its statement still ends by Renunt.
+TEST_F(DBWait, APooledConnectionWaitingForTheServerIsNotFreedByATimer)
+{
+    const struct {
+        const char* What;
+        std::function<void(TConnectionInstance*)> Free;
+    } frees[] = {
+        {"handed back", [](TConnectionInstance* c) { ConnectionPool().ReleaseConection(c); }},
+        {"the pool emptied", [](TConnectionInstance*) { ConnectionPool().Emptylist(); }},
+    };
+    const struct {
+        const char* What;
+        QString Trigger;
+        std::function<void(TConnectionInstance*)> Run;
+    } statements[] = {
+        {"a command in the event loop", QStringLiteral("zq_cale_pool"),
+         [](TConnectionInstance* c) { c->ExecuteDirect(QStringLiteral("SELECT 1 AS zq_cale_pool")); }},
+        {"a procedure on a worker", QStringLiteral("ZQTEST_ASTEAPTA"),
+         [](TConnectionInstance* c) {
+             TTavrDBStoredProc p;
+             p.SetSqlConnection(c);
+             p.SetProcName(QStringLiteral("pkg_zqtest.asteapta"));
+             p.Params()[1].SetAsInteger(4244);
+             p.RunOnThread = true;
+             p.ExecProc();
+         }},
+    };
+    const AtScopeEnd pool([] { ConnectionPool().Emptylist(); });
+    for (const auto& statement : statements)
+        for (const auto& path : frees) {
+            SCOPED_TRACE(std::string(statement.What) + ", " + path.What);
+            PgProxy proxy({PgProxy::Mode::Silent, statement.Trigger});
+            Conn = std::make_unique<TTavrSQLConnection>();
+            SetTestDbParams(*Conn, TestLogin::Erp);
+            OpenThrough(proxy);
+            TConnectionInstance* pooled = ConnectionPool().GetaFreeConnection(false);
+            const int before = ConnectionPool().Count();
+            QString refused;
+            int after = -1;
+            WaitScript script(*Clock);
+            script.Then(Waiting(proxy), [&] {
+                try {
+                    path.Free(pooled);
+                } catch (const EDBEngineError& e) {
+                    refused = e.SQLState();
+                }
+                after = ConnectionPool().Count();
+                Clock->Advance(1000);
+                ASSERT_NE(ProgressWindow(), nullptr);
+                ProgressWindow()->oBtCancel->click();
+            });
+            Failure = TDBWaitFailure::None;
+            try {
+                statement.Run(pooled);
+            } catch (const EDBEngineError& e) {
+                Failure = e.WaitFailure();
+            }
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(refused, QStringLiteral("55006"));
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(Failure, TDBWaitFailure::Cancelled);
+            // Once the wait ended the connection is handed back as ever.
+            ConnectionPool().ReleaseConection(pooled);
+            EXPECT_EQ(ConnectionPool().Count(), before - 1);
+            CurrentSQLConnection = nullptr;
+        }
+}
+
 // A server that drips its answer byte by byte: the windows are served all
 // along, and the answer, once whole, is taken.
 TEST_F(DBWait, ADrippingServerKeepsTheWindowsServed)
