@@ -526,6 +526,7 @@ void TDataSet::Resync(int position)
 {
     const int count = InternalRecordCount();
     FCurrent = count == 0 ? -1 : qBound(0, position, count - 1);
+    OrderChanged();
     FBof = FCurrent <= 0;
     FEof = count == 0;
     FCalcRow = -2;
@@ -642,8 +643,13 @@ qint64 TDataSet::StoredRecordOf(const TField* field) const
     if (field->FDataSet != this || field->FFieldKind == fkCalculated)
         return -1;
     // Browsing the current record, the most common read.
-    if (FState == dsBrowse && FDisplayOverride < 0)
-        return FCurrent >= 0 ? InternalRecordAt(FCurrent) : -1;
+    if (FState == dsBrowse && FDisplayOverride < 0) {
+        if (FCurrent != FCurrentStoredAt) {
+            FCurrentStored = FCurrent >= 0 ? InternalRecordAt(FCurrent) : -1;
+            FCurrentStoredAt = FCurrent;
+        }
+        return FCurrentStored;
+    }
     if (FState == dsSetKey || !Active())
         return -1;
     if (FState == dsFilter)

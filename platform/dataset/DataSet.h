@@ -284,6 +284,10 @@ protected:
     // The stored record a read of the field answers from; -1 when the value
     // comes from elsewhere (a buffer, the calculated values, no record).
     qint64 StoredRecordOf(const TField* field) const;
+    // The records' order changed (a record put in or taken out, the order
+    // made anew or another one shown): the stored record kept for the
+    // current position is asked for again at the next read.
+    void OrderChanged() const { FCurrentStoredAt = kNoStoredAt; }
 
 private:
     void TellDataSources(TDataEvent event, qintptr info);
@@ -311,6 +315,11 @@ private:
     TFieldDefs FFieldDefs;
     TDataSetState FState = dsInactive;
     int FCurrent = -1;
+    // The stored record at FCurrentStoredAt, kept between reads of the
+    // current record's fields: a walk reads several fields at each record.
+    static constexpr int kNoStoredAt = -2;
+    mutable int FCurrentStoredAt = kNoStoredAt;
+    mutable qint64 FCurrentStored = -1;
     int FInsertPosition = -1;
     int FDisplayOverride = -1;
     bool FBof = true;

@@ -294,6 +294,7 @@ void TMemTable::ChangedByThisCursor(TStoreChange change, quint32 record)
 void TMemTable::ViewChanged()
 {
     FPositionsValid = false;
+    OrderChanged();
     // Samples of a view assigned anew serve no more.
     if (!FSamples.Empty() && !FSamples.Serve(FView))
         FSamples.Clear();

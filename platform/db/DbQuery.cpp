@@ -306,6 +306,7 @@ void TDBQuery::Execute(int times, int offset)
 void TDBQuery::BuildChangeView()
 {
     FChangeView.clear();
+    OrderChanged();
     const TRecordStore& store = *Store();
     auto shown = [this](TUpdateStatus s) {
         switch (s) {

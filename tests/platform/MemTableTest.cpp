@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <QtEndian>
@@ -1470,5 +1471,244 @@ TEST(MemTable, ATextsFiveByteWordReadsBackWholeBesideAnyNeighbour)
                     EXPECT_EQ(got, ~quint64(0)) << l.Caption << ", record " << r << ", column " << c;
             }
         }
+    }
+}
+
+namespace {
+
+// A table ordered on K whose other fields, one of every kind, are made
+// from ID alone, so that a read can tell which record it came from.
+QVariantList CurrentRow(int id, const QString& key)
+{
+    return {key, id, QString::fromUtf8("Ș%1 ță").arg(id), QStringLiteral("w%1").arg(id), id - 3,
+            qint64(id) << 35, id + 0.25, id * 100 + 0.5, QDate(2024, 2, 27).addDays(id),
+            QTime(23, 59).addSecs(-id), QDateTime(QDate(2024, 3, 30), QTime(id, 30)), id % 2 == 1,
+            QString(id * 7, QChar(u'ș')), QByteArray(id, char(id))};
+}
+
+std::unique_ptr<TMemTable> CurrentRowTable(int rows)
+{
+    auto t = std::make_unique<TMemTable>();
+    t->FieldDefs().Add("K", ftString, 10);
+    t->FieldDefs().Add("ID", ftInteger);
+    t->FieldDefs().Add("S", ftString, 20);
+    t->FieldDefs().Add("W", ftWideString, 10);
+    t->FieldDefs().Add("SI", ftSmallint);
+    t->FieldDefs().Add("L", ftLargeint);
+    t->FieldDefs().Add("F", ftFloat);
+    t->FieldDefs().Add("B", ftBCD, 2).Precision = 18;
+    t->FieldDefs().Add("D", ftDate);
+    t->FieldDefs().Add("T", ftTime);
+    t->FieldDefs().Add("DT", ftDateTime);
+    t->FieldDefs().Add("BO", ftBoolean);
+    t->FieldDefs().Add("M", ftMemo);
+    t->FieldDefs().Add("BL", ftBlob);
+    t->Open();
+    // Keys in the opposite order to the records': e d c b a.
+    for (int id = 1; id <= rows; ++id)
+        t->AppendRecord(CurrentRow(id, QString(QChar(u'a' + rows - id))));
+    t->SetIndexFieldNames("K");
+    return t;
+}
+
+} // namespace
+
+// Every way the current record changes, or the records under the cursor do,
+// is followed by reads of every kind of field that answer from the record
+// the cursor is on now, not from the one it was on before, though the
+// cursor may stand at the same position. Before each change all the fields
+// are read, as a walk does.
+TEST(MemTable, ReadsAfterEveryChangeOfTheCurrentRecordAnswerFromIt)
+{
+    // What each record's fields answer, read once from a table of its own.
+    std::map<int, std::vector<std::pair<QVariant, QString>>> expected;
+    {
+        auto reference = CurrentRowTable(7);
+        for (reference->First(); !reference->Eof(); reference->Next())
+            for (TField* f : reference->Fields())
+                if (f->FieldName() != "K")
+                    expected[reference->FieldByName("ID")->AsInteger()].emplace_back(f->Value(), f->AsString());
+    }
+    auto readAll = [](TDataSet& t) {
+        qint64 sum = 0;
+        for (TField* f : t.Fields())
+            sum += f->Value().isValid() + f->AsString().size();
+        return sum;
+    };
+    // Rows by K: a=5 b=4 c=3 d=2 e=1; a record added is 6 (key "0", first) or 7.
+    const QByteArray oneAndTwo = [] {
+        auto t = CurrentRowTable(3);
+        t->First();
+        t->Delete();  // 3, key "a": 1 and 2 are left
+        return t->SaveToBytes();
+    }();
+    std::unique_ptr<TMemTable> other;
+    struct TCase {
+        const char* path;
+        std::function<void(TMemTable&)> before;
+        std::function<void(TMemTable&)> change;
+        int id;
+    } cases[] = {
+        {"next", [](TMemTable& t) { t.First(); }, [](TMemTable& t) { t.Next(); }, 4},
+        {"prior", [](TMemTable& t) { t.SetRecNo(3); }, [](TMemTable& t) { t.Prior(); }, 4},
+        {"last", [](TMemTable& t) { t.First(); }, [](TMemTable& t) { t.Last(); }, 1},
+        {"move by", [](TMemTable& t) { t.Last(); }, [](TMemTable& t) { t.MoveBy(-3); }, 4},
+        {"record number", [](TMemTable& t) { t.First(); }, [](TMemTable& t) { t.SetRecNo(3); }, 3},
+        {"locate", [](TMemTable& t) { t.First(); }, [](TMemTable& t) { ASSERT_TRUE(t.Locate("ID", 2)); }, 2},
+        {"find a key", [](TMemTable& t) { t.First(); }, [](TMemTable& t) { ASSERT_TRUE(t.FindKey({"c"})); }, 3},
+        {"bookmark",
+         [](TMemTable& t) { t.Last(); },
+         [](TMemTable& t) {
+             const TBookmark mark = t.GetBookmark();
+             t.First();
+             t.GotoBookmark(mark);
+         },
+         1},
+        {"delete", [](TMemTable& t) { t.SetRecNo(2); }, [](TMemTable& t) { t.Delete(); }, 3},
+        {"edit moving the record",
+         [](TMemTable& t) { t.First(); },
+         [](TMemTable& t) {
+             t.Edit();
+             t.FieldByName("K")->SetAsString("z");
+             t.Post();
+         },
+         5},
+        {"edit cancelled",
+         [](TMemTable& t) { t.SetRecNo(2); },
+         [](TMemTable& t) {
+             t.Edit();
+             t.FieldByName("S")->SetAsString("x");
+             t.FieldByName("ID")->SetAsInteger(9);
+             t.Cancel();
+         },
+         4},
+        {"insert posted",
+         [](TMemTable& t) { t.First(); },
+         [](TMemTable& t) {
+             t.Insert();
+             const QVariantList row = CurrentRow(6, "0");
+             for (int i = 0; i < row.size(); ++i)
+                 t.Fields()[i]->SetValue(row[i]);
+             t.Post();
+         },
+         6},
+        {"insert cancelled",
+         [](TMemTable& t) { t.SetRecNo(2); },
+         [](TMemTable& t) {
+             t.Insert();
+             t.FieldByName("ID")->SetAsInteger(9);
+             t.Cancel();
+         },
+         4},
+        {"filter",
+         [](TMemTable& t) { t.First(); },
+         [](TMemTable& t) {
+             t.SetFilter("ID <> 5");
+             t.SetFiltered(true);
+         },
+         4},
+        {"filter off",
+         [](TMemTable& t) {
+             t.SetFilter("ID <> 5");
+             t.SetFiltered(true);
+             t.First();
+         },
+         [](TMemTable& t) {
+             t.SetFiltered(false);
+             t.First();
+         },
+         5},
+        {"range", [](TMemTable& t) { t.First(); }, [](TMemTable& t) { t.SetRange({"b"}, {"d"}); }, 4},
+        {"range cancelled",
+         [](TMemTable& t) {
+             t.SetRange({"b"}, {"d"});
+             t.First();
+         },
+         [](TMemTable& t) {
+             t.CancelRange();
+             t.First();
+         },
+         5},
+        {"another order", [](TMemTable& t) { t.First(); }, [](TMemTable& t) {
+             t.SetIndexFieldNames("");
+             t.First();
+         }, 1},
+        {"refresh", [](TMemTable& t) { t.SetRecNo(2); }, [](TMemTable& t) { t.Refresh(); }, 4},
+        {"closed, opened and added to", [](TMemTable& t) { t.First(); }, [](TMemTable& t) {
+             t.Close();
+             t.Open();
+             t.AppendRecord(CurrentRow(7, "q"));
+             t.First();
+         }, 7},
+        {"load", [](TMemTable& t) { t.First(); }, [&](TMemTable& t) {
+             t.LoadFromBytes(oneAndTwo);
+             t.First();
+         }, 2},
+        {"emptied and added to",
+         [](TMemTable& t) { t.First(); },
+         [](TMemTable& t) {
+             t.EmptyDataSet();
+             t.AppendRecord(CurrentRow(7, "q"));
+         },
+         7},
+        {"undo",
+         [](TMemTable& t) {
+             t.SetCachedUpdates(true);
+             t.AppendRecord(CurrentRow(6, "0"));
+             t.First();
+         },
+         [](TMemTable& t) { t.CancelUpdates(); },
+         5},
+        {"another cursor deletes it",
+         [&](TMemTable& t) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             t.First();
+         },
+         [&](TMemTable&) {
+             ASSERT_TRUE(other->Locate("ID", 5));
+             other->Delete();
+         },
+         4},
+        {"another cursor adds one before it",
+         [&](TMemTable& t) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             t.First();
+         },
+         [&](TMemTable&) { other->AppendRecord(CurrentRow(6, "0")); },
+         5},
+        {"another cursor moves the one after it to its place",
+         [&](TMemTable& t) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             t.First();
+         },
+         [&](TMemTable&) {
+             ASSERT_TRUE(other->Locate("ID", 4));
+             other->Edit();
+             other->FieldByName("K")->SetAsString("0");
+             other->Post();
+         },
+         5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto t = CurrentRowTable(5);
+        c.before(*t);
+        readAll(*t);
+        c.change(*t);
+        ASSERT_FALSE(t->Eof() && t->Bof());
+        const int id = t->FieldByName("ID")->AsInteger();
+        EXPECT_EQ(id, c.id);
+        // Each field, as the value and as the text, as the record holds it.
+        std::vector<std::pair<QVariant, QString>> read;
+        for (TField* f : t->Fields())
+            if (f->FieldName() != "K")
+                read.emplace_back(f->Value(), f->AsString());
+        EXPECT_EQ(read, expected[c.id]);
+        EXPECT_EQ(t->FieldByName("L")->AsLargeInt(), qint64(c.id) << 35);
+        EXPECT_EQ(t->FieldByName("SI")->AsInteger(), c.id - 3);
+        other.reset();
     }
 }
