@@ -267,7 +267,10 @@ void TDataSet::Last()
 
 int TDataSet::MoveBy(int distance)
 {
-    CheckBrowseMode();
+    // Browsing with no control to ask, there is nothing to check: a walk
+    // steps here at every record.
+    if (FState != dsBrowse || FDisableCount > 0 || !FDataSources.isEmpty())
+        CheckBrowseMode();
     DoEvent(BeforeScroll);
     const int count = InternalRecordCount();
     if (distance == 0 || count == 0 || (distance > 0 && FEof) || (distance < 0 && FBof)) {
@@ -634,40 +637,16 @@ QVariant TDataSet::GetFieldValue(const TField* field) const
     return QVariant();
 }
 
-// The stored record a read of the field answers from as GetFieldValue
-// reads it; -1 when the value comes from elsewhere (a buffer, the
-// calculated values, no record).
-qint64 TDataSet::StoredRecordOf(const TField* field) const
+// The stored record a read answers from (StoredRecordOf) while the
+// dataset is not browsing its current record.
+qint64 TDataSet::StoredRecordElsewhere() const
 {
-    // A field is one of this dataset's exactly when it names it as its own.
-    if (field->FDataSet != this || field->FFieldKind == fkCalculated)
-        return -1;
-    // Browsing the current record, the most common read.
-    if (FState == dsBrowse && FDisplayOverride < 0) {
-        if (FCurrent != FCurrentStoredAt) {
-            FCurrentStored = FCurrent >= 0 ? InternalRecordAt(FCurrent) : -1;
-            FCurrentStoredAt = FCurrent;
-        }
-        return FCurrentStored;
-    }
     if (FState == dsSetKey || !Active())
         return -1;
     if (FState == dsFilter)
         return FFilterRecord;
     const int position = ReadPosition();
     return position >= 0 ? InternalRecordAt(position) : -1;
-}
-
-bool TDataSet::GetFieldText(const TField* field, QString& text) const
-{
-    const qint64 record = StoredRecordOf(field);
-    return record >= 0 && InternalGetText(record, *field, text);
-}
-
-bool TDataSet::GetFieldInteger(const TField* field, qint64& value) const
-{
-    const qint64 record = StoredRecordOf(field);
-    return record >= 0 && InternalGetInteger(record, *field, value);
 }
 
 const QVariant& TDataSet::BufferValue(const TField* field) const

@@ -19,9 +19,12 @@
 //                     range) and an opaque handle for the record at a
 //                     0-based position, in the cursor's order.
 //   InternalGetValue  read a record: one field of the record with that handle.
-//   InternalGetText / InternalGetInteger
-//                     optional: the same for a text or a whole number
-//                     without a QVariant (AsString, AsInteger use them).
+//   SetRecordStore    optional: a descendant whose handles are the records of
+//                     a TRecordStore names it, and the fields then read the
+//                     stored records' values from it directly (a walk reads
+//                     every field of every record; the hook's QVariant and
+//                     its calls were most of a read), InternalGetValue
+//                     serving the rest.
 //   InternalPost      write the edit buffer (BufferValue) as a new record or
 //                     over the current one; returns the record's position.
 //   InternalDelete    remove the record at a position.
@@ -41,6 +44,7 @@
 //
 // Everything runs on the user interface thread; nothing here locks.
 #include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/FieldDefs.h"
 
 #include <QList>
@@ -54,6 +58,7 @@
 
 class TDataSource;
 class TFilterExpression;
+class TRecordStore;
 
 // The fields of a dataset in order; names compare without regard to case.
 class TFields {
@@ -188,12 +193,19 @@ public:
 
     // --- used by fields, data sources and links ---
     QVariant GetFieldValue(const TField* field) const;
-    // A text field's value as its text (null for null) and a whole-number
-    // field's as its number (0 for null), read without a QVariant; false
-    // when the value does not come from a stored record the descendant
-    // hands out so (the field then reads GetFieldValue).
-    bool GetFieldText(const TField* field, QString& text) const;
-    bool GetFieldInteger(const TField* field, qint64& value) const;
+    // The record store a read of the field answers from, with the record
+    // in it (its column is the field's FieldNo less one); null where the
+    // value comes from elsewhere (a calculated field, an edit buffer, a
+    // key being set, no record) or the descendant names no store. Inline:
+    // fields read every value of a walk through it.
+    const TRecordStore* StoredValue(const TField* field, quint32& record) const
+    {
+        if (!FRecordStore || field->FieldNo() < 1)
+            return nullptr;
+        const qint64 stored = StoredRecordOf(field);
+        record = quint32(stored);
+        return stored >= 0 ? FRecordStore : nullptr;
+    }
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldFieldValue(const TField* field) const;
     void DataEvent(TDataEvent event, qintptr info)
@@ -234,10 +246,9 @@ protected:
     virtual int InternalRecordCount() const = 0;
     virtual qint64 InternalRecordAt(int position) const = 0;
     virtual QVariant InternalGetValue(qint64 record, const TField& field) const = 0;
-    // The same for a text or a whole number without a QVariant, where the
-    // descendant keeps the field's value so; false: read InternalGetValue.
-    virtual bool InternalGetText(qint64, const TField&, QString&) const { return false; }
-    virtual bool InternalGetInteger(qint64, const TField&, qint64&) const { return false; }
+    // The store whose record numbers InternalRecordAt hands out, or null
+    // (see StoredValue); its values must be what InternalGetValue answers.
+    void SetRecordStore(const TRecordStore* store) { FRecordStore = store; }
     // inserting: a new record, which was shown at insertPosition; otherwise
     // the current record. Returns the record's position afterwards (-1 when
     // the cursor no longer shows it).
@@ -283,7 +294,21 @@ protected:
     void EndSetKey();
     // The stored record a read of the field answers from; -1 when the value
     // comes from elsewhere (a buffer, the calculated values, no record).
-    qint64 StoredRecordOf(const TField* field) const;
+    qint64 StoredRecordOf(const TField* field) const
+    {
+        // A field is one of this dataset's exactly when it names it as its own.
+        if (field->DataSet() != this || field->FieldKind() == fkCalculated)
+            return -1;
+        // Browsing the current record, the most common read.
+        if (FState == dsBrowse && FDisplayOverride < 0) {
+            if (FCurrent != FCurrentStoredAt) {
+                FCurrentStored = FCurrent >= 0 ? InternalRecordAt(FCurrent) : -1;
+                FCurrentStoredAt = FCurrent;
+            }
+            return FCurrentStored;
+        }
+        return StoredRecordElsewhere();
+    }
     // The records' order changed (a record put in or taken out, the order
     // made anew or another one shown): the stored record kept for the
     // current position is asked for again at the next read.
@@ -291,6 +316,8 @@ protected:
 
 private:
     void TellDataSources(TDataEvent event, qintptr info);
+    // StoredRecordOf in every state but browsing the current record.
+    qint64 StoredRecordElsewhere() const;
     void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
     void OpenCursor();
     void CloseCursor();
@@ -320,6 +347,7 @@ private:
     static constexpr int kNoStoredAt = -2;
     mutable int FCurrentStoredAt = kNoStoredAt;
     mutable qint64 FCurrentStored = -1;
+    const TRecordStore* FRecordStore = nullptr;
     int FInsertPosition = -1;
     int FDisplayOverride = -1;
     bool FBof = true;

@@ -2,6 +2,7 @@
 
 #include "platform/FormatSettings.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
 
 #include <cmath>
@@ -88,6 +89,9 @@ QVariant TField::Value() const
 {
     if (!FDataSet)
         DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName), this);
+    quint32 record;
+    if (const TRecordStore* store = FDataSet->StoredValue(this, record))
+        return store->Value(record, FFieldNo - 1);
     return FDataSet->GetFieldValue(this);
 }
 
@@ -113,16 +117,39 @@ void TField::SetAsString(const QString& value)
 
 QString TField::AsString() const
 {
-    // A text is its own edit text: read without a QVariant on the way.
-    if (IsTextFieldType(FDataType) && FDataSet && FDataSet->GetFieldText(this, FReadText))
+    // A stored text is its own edit text: read without a QVariant on the way.
+    quint32 record;
+    if (const TRecordStore* store = FDataSet ? FDataSet->StoredValue(this, record) : nullptr;
+        store && IsTextFieldType(FDataType) && store->Kind(FFieldNo - 1) == vkText) {
+        if (store->IsNull(record, FFieldNo - 1))
+            return QString();
+        store->Text(record, FFieldNo - 1).ReadInto(FReadText);
         return FReadText;
+    }
     const QVariant v = Value();
     return v.isValid() ? GetText(v, false) : QString();
 }
 
+// A whole number kept as one in the store: reads it without a QVariant.
+Q_ALWAYS_INLINE bool TField::StoredInteger(qint64& number) const
+{
+    switch (FDataType) {
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: break;
+    default: return false;
+    }
+    quint32 record;
+    const TRecordStore* store = FDataSet ? FDataSet->StoredValue(this, record) : nullptr;
+    if (!store || store->Kind(FFieldNo - 1) != vkInt)
+        return false;
+    number = store->IsNull(record, FFieldNo - 1) ? 0 : qint64(store->Word(record, FFieldNo - 1));
+    return true;
+}
+
 int TField::AsInteger() const
 {
-    const qint64 v = AsLargeInt();
+    qint64 v;
+    if (!StoredInteger(v))
+        v = AsLargeInt();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         ConvertError(QVariant(v), "integer");
     return int(v);
@@ -130,14 +157,8 @@ int TField::AsInteger() const
 
 qint64 TField::AsLargeInt() const
 {
-    qint64 number = 0;
-    switch (FDataType) {
-    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
-        if (FDataSet && FDataSet->GetFieldInteger(this, number))
-            return number;
-        break;
-    default: break;
-    }
+    if (qint64 number; StoredInteger(number))
+        return number;
     const QVariant v = Value();
     if (!v.isValid())
         return 0;

@@ -130,6 +130,9 @@ private:
     friend class TDataSet;
     friend class TFields; // reads the name in place while searching
     QString GetTextViaEvent(bool displayText) const;
+    // The value of a whole-number field whose dataset keeps it as one in a
+    // record store (0 for null); false: read it the general way.
+    bool StoredInteger(qint64& number) const;
     void PropertyChanged();
 
     TDataSet* FDataSet = nullptr;

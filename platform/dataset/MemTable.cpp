@@ -52,6 +52,7 @@ void TMemTable::AdoptStore(std::shared_ptr<TRecordStore> store)
 {
     FStore = std::move(store);
     FStore->Attach(this);
+    SetRecordStore(FStore.get());
 }
 
 void TMemTable::InternalPrepareCursor()
@@ -69,6 +70,7 @@ void TMemTable::InternalClose()
     if (FStore)
         FStore->Detach(this);
     FStore.reset();
+    SetRecordStore(nullptr);
     FView.Clear();
     FPositions.clear();
     ViewChanged();
@@ -95,40 +97,10 @@ QVariant TMemTable::InternalGetValue(qint64 record, const TField& field) const
     return FStore->Value(quint32(record), field.FieldNo() - 1);
 }
 
-bool TMemTable::InternalGetText(qint64 record, const TField& field, QString& text) const
-{
-    const int column = field.FieldNo() - 1;
-    if (column < 0 || FStore->Kind(column) != vkText)
-        return false;
-    if (FStore->IsNull(quint32(record), column))
-        text = QString();
-    else
-        FStore->Text(quint32(record), column).ReadInto(text);
-    return true;
-}
-
-const TRecordStore* TMemTable::StoredValue(const TField* field, quint32& record) const
-{
-    const qint64 stored = StoredRecordOf(field);
-    if (stored < 0 || field->FieldNo() < 1 || !FStore)
-        return nullptr;
-    record = quint32(stored);
-    return FStore.get();
-}
-
-bool TMemTable::InternalGetInteger(qint64 record, const TField& field, qint64& value) const
-{
-    const int column = field.FieldNo() - 1;
-    if (column < 0 || FStore->Kind(column) != vkInt)
-        return false;
-    value = FStore->IsNull(quint32(record), column) ? 0 : qint64(FStore->Word(quint32(record), column));
-    return true;
-}
-
 qint64 TMemTable::InternalRecordAt(int position) const
 {
     if (position != FReadAt) {
-        if (position == FReadAt + 1 || position == FReadAt - 1)
+        if ((position == FReadAt + 1 || position == FReadAt - 1) && !FStore->SlotsStayCached())
             ReadAhead(position, position - FReadAt);
         FReadAt = position;
     }
@@ -138,12 +110,10 @@ qint64 TMemTable::InternalRecordAt(int position) const
 // Records of a sorted view lie anywhere in memory, so a walk would wait for
 // each slot and then for its texts in turn: the slot of the record sixteen
 // steps on and the texts of the one eight steps on are asked for now (its
-// slot came meanwhile), and are there when the walk arrives; not in a small
-// table, whose slots stay in the processor's caches.
+// slot came meanwhile), and are there when the walk arrives. Not asked for
+// a small table, whose slots stay in the processor's caches.
 void TMemTable::ReadAhead(int position, int step) const
 {
-    if (FStore->SlotsStayCached())
-        return;
     const qint64 slotAt = qint64(position) + 16 * step;
     const qint64 textAt = qint64(position) + 8 * step;
     const qint64 size = qint64(FView.size());

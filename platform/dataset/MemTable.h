@@ -95,11 +95,6 @@ public:
 
     // The records themselves (shared with clones); null while closed.
     std::shared_ptr<TRecordStore> Store() const { return FStore; }
-    // The store and the record a read of the field answers from, for
-    // readers that take values as kept (the field's column is its FieldNo
-    // less one); null where the value comes from elsewhere (a calculated
-    // field, an edit buffer, a key being set).
-    const TRecordStore* StoredValue(const TField* field, quint32& record) const;
     // Bytes used by the records, their texts and this cursor's order.
     size_t MemoryUsed() const;
 
@@ -111,9 +106,9 @@ protected:
     void InternalClose() override;
     int InternalRecordCount() const override { return int(FView.size()); }
     qint64 InternalRecordAt(int position) const override;
-    QVariant InternalGetValue(qint64 record, const TField& field) const override;
-    bool InternalGetText(qint64 record, const TField& field, QString& text) const override;
-    bool InternalGetInteger(qint64 record, const TField& field, qint64& value) const override;
+    // Final: fields read the store directly (SetRecordStore), so a
+    // descendant's reading of its own would not be asked.
+    QVariant InternalGetValue(qint64 record, const TField& field) const final;
     int InternalPost(bool inserting, int insertPosition) override;
     void InternalDelete(int position) override;
     void InternalRefresh() override;

@@ -121,7 +121,7 @@ void PutUtf8(char* p, QStringView text)
 
 // ASCII bytes to UTF-16 units, sixteen at a time where the processor can;
 // the last block overlaps the one before it rather than ending in a loop of
-// single bytes, so a text of eight bytes or more is a few stores.
+// single bytes, so a text of four bytes or more is a few stores.
 void WidenAscii(const char* in, qsizetype size, char16_t* out)
 {
 #ifdef __SSE2__
@@ -144,6 +144,16 @@ void WidenAscii(const char* in, qsizetype size, char16_t* out)
     if (size >= 8) {
         widen8(0);
         widen8(size - 8);
+        return;
+    }
+    if (size >= 4) {
+        const auto widen4 = [&](qsizetype at) {
+            qint32 four;
+            std::memcpy(&four, in + at, sizeof four);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero));
+        };
+        widen4(0);
+        widen4(size - 4);
         return;
     }
 #endif
@@ -233,13 +243,18 @@ void TStoredText::ReadInto(QString& text) const
         text = ToString();
         return;
     }
-    if (text.size() != Size)
-        text.resize(Size);
-    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
-    if (Ascii)
+    // The length is set in place, as QString::resize would in a string of
+    // its own with the room (a call on every read of a text of another
+    // length); the room for the closing NUL is always there.
+    QString::DataPointer& d = text.data_ptr();
+    char16_t* const out = d.data();
+    if (Ascii) {
         WidenAscii(Data, Size, out);
-    else
-        text.truncate(DecodeInto(Utf8(), out));
+        d.size = Size;
+    } else {
+        d.size = DecodeInto(Utf8(), out);
+    }
+    out[d.size] = u'\0';
 }
 
 int CompareStoredTexts(const TStoredText& a, const TStoredText& b, Qt::CaseSensitivity cs)
@@ -656,11 +671,6 @@ bool TRecordStore::IsLive(quint32 record) const
         return false;
     const quint8 status = Status(Slot(record));
     return status != sDeleted && status != sGone;
-}
-
-QVariant TRecordStore::Value(quint32 record, int column) const
-{
-    return Decode(Slot(record), column);
 }
 
 QDateTime TRecordStore::WallClock(quint32 record, int column) const

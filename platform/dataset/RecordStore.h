@@ -202,7 +202,7 @@ public:
     quint32 SlotCount() const { return FSlots; }
     bool IsLive(quint32 record) const;
     bool IsNull(quint32 record, int column) const { return NullBit(Slot(record), column); }
-    QVariant Value(quint32 record, int column) const;
+    QVariant Value(quint32 record, int column) const { return Decode(Slot(record), column); }
     // A date-time column's value as its wall-clock date and time in a
     // QDateTime marked Qt::UTC (invalid for null): no time-zone lookup.
     QDateTime WallClock(quint32 record, int column) const;

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/MemTableFile.h"
 #include "platform/dataset/RecordStore.h"
+#include "platform/dataset/Values.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -500,22 +501,36 @@ TEST(MemTable, TypedReadsAnswerAsTheValueInEveryState)
     add(new TLargeintField(&t), "BIG");
     add(new TMemoField(&t), "M");
     add(new TStringField(&t), "CALC", 30)->SetFieldKind(fkCalculated);
+    add(new TDateField(&t), "D");
+    add(new TSmallintField(&t), "SI");
     t.OnCalcFields = [](TDataSet* d) { d->FieldByName("CALC")->SetValue(d->FieldByName("NAME")->Value().toString() + "!"); };
     t.Open();
-    t.AppendRecord({1, QString::fromUtf8("Ștefan"), qint64(1) << 40, "memo"});
-    t.AppendRecord({QVariant(), QVariant(), QVariant(), QVariant()});
-    t.AppendRecord({-7, "", qint64(-5), ""});
+    t.AppendRecord({1, QString::fromUtf8("Ștefan"), qint64(1) << 40, "memo", QVariant(), QDate(2024, 2, 29), -32768});
+    t.AppendRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    t.AppendRecord({-7, "", qint64(-5), "", QVariant(), QDate(1, 1, 1), 32767});
 
     // What each field answers, through the value and through the typed read.
     auto check = [&](const std::string& where) {
         SCOPED_TRACE(where);
         for (TField* f : t.Fields()) {
+            SCOPED_TRACE(f->FieldName().toStdString());
             const QVariant v = f->Value();
-            EXPECT_EQ(f->AsString(), v.isValid() ? v.toString() : QString()) << f->FieldName().toStdString();
-            EXPECT_EQ(f->AsString().isNull(), !v.isValid()) << f->FieldName().toStdString();
-            if (f->DataType() == ftInteger || f->DataType() == ftLargeint) {
-                EXPECT_EQ(f->AsLargeInt(), v.toLongLong()) << f->FieldName().toStdString();
+            if (f->DataType() == ftDate) {
+                EXPECT_EQ(f->AsDateTime(), v.isValid() ? WallClock(v.toDate()) : QDateTime());
+                continue;
             }
+            EXPECT_EQ(f->AsString(), v.isValid() ? v.toString() : QString());
+            EXPECT_EQ(f->AsString().isNull(), !v.isValid());
+            if (f->DataType() == ftInteger || f->DataType() == ftSmallint || f->DataType() == ftLargeint) {
+                EXPECT_EQ(f->AsLargeInt(), v.toLongLong());
+            }
+            if (f->DataType() == ftInteger || f->DataType() == ftSmallint) {
+                EXPECT_EQ(f->AsInteger(), v.toInt());
+            }
+        }
+        // A whole number past an int is refused, not cut.
+        if (t.FieldByName("BIG")->AsLargeInt() == qint64(1) << 40) {
+            EXPECT_THROW(t.FieldByName("BIG")->AsInteger(), EConvertError);
         }
     };
     struct TCase {
@@ -1644,6 +1659,18 @@ TEST(MemTable, ReadsAfterEveryChangeOfTheCurrentRecordAnswerFromIt)
              t.LoadFromBytes(oneAndTwo);
              t.First();
          }, 2},
+        // The records of another table, at the same position.
+        {"made a cursor over another table",
+         [&](TMemTable& t) {
+             other = CurrentRowTable(3);
+             other->SetIndexFieldNames("");
+             t.First();
+         },
+         [&](TMemTable& t) {
+             t.CloneCursor(other.get(), true);
+             t.First();
+         },
+         1},
         {"emptied and added to",
          [](TMemTable& t) { t.First(); },
          [](TMemTable& t) {
