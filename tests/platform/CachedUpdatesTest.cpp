@@ -78,3 +78,39 @@ TEST(DbQueryAsMemTable, TheChangeFilterHoldsThroughTheBaseClass)
     base.CommitUpdates();
     EXPECT_EQ(base.RecordCount(), 0) << "a committed delete is no change";
 }
+
+// The change filter shows other records at the same positions: a read after
+// each change of it answers from the record now shown there, also where the
+// view of changes gives way to the whole table's.
+TEST(DbQueryAsMemTable, ReadsAfterTheChangeFilterChangesAnswerFromTheRecordShown)
+{
+    TSqliteQueryConnector connector;
+    std::unique_ptr<TMemTable> t = connector.Opened(QStringLiteral("People"), PeopleColumns(),
+                                                    {{1, "a", QVariant()}, {2, "b", QVariant()}, {3, "c", QVariant()}});
+    auto* query = qobject_cast<TDBQuery*>(t.get());
+    ASSERT_NE(query, nullptr);
+    t->SetRecNo(2);
+    t->Edit();
+    t->FieldByName("NAME")->SetAsString("b2");
+    t->Post();
+    const struct {
+        TUpdateRecordTypes filter;
+        const char* first;
+    } steps[] = {
+        {rtModified, "b2"},
+        {TUpdateRecordTypes(rtModified | rtInserted | rtUnmodified), "a"},
+        {rtModified, "b2"},
+        {rtUnmodified, "a"},
+        {rtModified, "b2"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.first);
+        t->First();
+        ASSERT_EQ(t->RecNo(), 1);
+        const QString before = t->FieldByName("NAME")->AsString();
+        query->SetFilterChanges(step.filter);
+        ASSERT_EQ(t->RecNo(), 1);
+        EXPECT_EQ(t->FieldByName("NAME")->AsString(), step.first) << "after " << before.toStdString();
+        EXPECT_EQ(t->FieldByName("NAME")->Value().toString(), step.first);
+    }
+}
