@@ -14,7 +14,10 @@
 // 1,000 records are appended. The walk has two arrays: one holding the
 // texts as QStrings and the date as a QDate, as a Qt program keeps them
 // (the goal), and one holding UTF-8 and a Julian day, converting on every
-// read as the memory table does.
+// read as the memory table does. The walk and the array of Qt values are
+// also timed taking turns pass by pass in one benchmark, so that the
+// machine's load falls on both alike (the memory table's walk runs several
+// times the array's instructions, and a busy core stretches it more).
 //
 // The memory table's slots ask for huge pages; so that the walk compares
 // both sides on one page policy, the program runs with the whole heap, both
@@ -88,6 +91,8 @@ const bool RatiosNamed = [] {
         const std::string of = ", " + std::to_string(size);
         ReportRatio("walk" + of + " / array of Qt values", At("MemTable_4_Walk", size), At("Array_4_WalkQt", size), 1.5);
         ReportRatio("walk" + of + " / array of UTF-8", At("MemTable_4_Walk", size), At("Array_4_Walk", size));
+        ReportCounter("walk" + of + " / array of Qt values, side by side", At("Walk_4_SideBySide", size),
+                      "walk_ours_over_qt", 1.5);
     }
     ReportRatio("locate / SQLite", At("MemTable_3_Locate", LocateSizes().back()), "Sqlite_3_Locate");
     ReportRatio("walk / SQLite", At("MemTable_4_Walk", WalkSizes().back()), "Sqlite_4_Walk");
@@ -397,22 +402,38 @@ void MemTable_3_LocateAfterEdit(benchmark::State& state)
 // about as many records as one walk of the whole.
 long WalkPasses(long size) { return std::max(1L, Records() / size); }
 
+// One walk of the indexed table of size rows, reading every field of every record.
+struct TTableWalk {
+    explicit TTableWalk(long size)
+        : Table(IndexedMemTable(size)), Id(Table.FieldByName("ID")), Name(Table.FieldByName("NAME")),
+          City(Table.FieldByName("CITY")), Date(Table.FieldByName("D"))
+    {
+    }
+    qint64 operator()() const
+    {
+        qint64 sum = 0;
+        for (Table.First(); !Table.Eof(); Table.Next()) {
+            sum += Id->AsInteger();
+            sum += Name->AsString().size() + City->AsString().size();
+            sum += Date->Value().toDate().day();
+        }
+        return sum;
+    }
+    TMemTable& Table;
+    TField* Id;
+    TField* Name;
+    TField* City;
+    TField* Date;
+};
+
 void MemTable_4_Walk(benchmark::State& state)
 {
-    TMemTable& t = IndexedMemTable(state.range(0));
-    TField* id = t.FieldByName("ID");
-    TField* name = t.FieldByName("NAME");
-    TField* city = t.FieldByName("CITY");
-    TField* date = t.FieldByName("D");
+    const TTableWalk walk(state.range(0));
     const long passes = WalkPasses(state.range(0));
     for (auto _ : state) {
         qint64 sum = 0;
         for (long pass = 0; pass < passes; ++pass)
-            for (t.First(); !t.Eof(); t.Next()) {
-                sum += id->AsInteger();
-                sum += name->AsString().size() + city->AsString().size();
-                sum += date->Value().toDate().day();
-            }
+            sum += walk();
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * passes * state.range(0));
@@ -766,7 +787,22 @@ void Array_4_Walk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * passes * long(records.size()));
 }
 
-// The same, each value copied out of the struct as it is kept.
+// One walk of the records held as Qt values, each value copied out of the
+// struct as it is kept.
+qint64 WalkQt(const std::vector<TQtRecord>& records)
+{
+    qint64 sum = 0;
+    for (const TQtRecord& r : records) {
+        sum += r.Id;
+        QString name = r.Name, city = r.City;
+        benchmark::DoNotOptimize(name);
+        benchmark::DoNotOptimize(city);
+        sum += name.size() + city.size();
+        sum += QDate(r.Date).day();
+    }
+    return sum;
+}
+
 void Array_4_WalkQt(benchmark::State& state)
 {
     const std::vector<TQtRecord>& records = SortedQt(state.range(0));
@@ -774,17 +810,36 @@ void Array_4_WalkQt(benchmark::State& state)
     for (auto _ : state) {
         qint64 sum = 0;
         for (long pass = 0; pass < passes; ++pass)
-            for (const TQtRecord& r : records) {
-                sum += r.Id;
-                QString name = r.Name, city = r.City;
-                benchmark::DoNotOptimize(name);
-                benchmark::DoNotOptimize(city);
-                sum += name.size() + city.size();
-                sum += QDate(r.Date).day();
-            }
+            sum += WalkQt(records);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * passes * long(records.size()));
+}
+
+// The two walks above taking turns pass by pass, each timed on its own: the
+// two sides' passes lie milliseconds apart, so a change in the machine's load
+// (another program on the core, its clock) falls on both alike, where the
+// benchmarks apart time each side in runs far apart in the program's life.
+void Walk_4_SideBySide(benchmark::State& state)
+{
+    const TTableWalk walk(state.range(0));
+    const std::vector<TQtRecord>& records = SortedQt(state.range(0));
+    const long passes = WalkPasses(state.range(0));
+    double ours = 0, array = 0;
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (long pass = 0; pass < passes; ++pass) {
+            const double start = CpuNow();
+            sum += walk();
+            const double between = CpuNow();
+            sum += WalkQt(records);
+            ours += between - start;
+            array += CpuNow() - between;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["walk_ours_over_qt"] = ours / array;
+    state.SetItemsProcessed(state.iterations() * passes * 2 * state.range(0));
 }
 
 // Each search at every size of the indexed table; after appends, at every count of them.
@@ -826,5 +881,6 @@ BENCHMARK(Sqlite_4_Walk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Array_3_Locate)->Apply(AtLocateSizes)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Array_4_Walk)->Apply(AtWalkSizes)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Array_4_WalkQt)->Apply(AtWalkSizes)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Walk_4_SideBySide)->Apply(AtWalkSizes)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemTable_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite_5_InsertLocate)->Iterations(kTurnRuns)->Unit(benchmark::kMillisecond);
