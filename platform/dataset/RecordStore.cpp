@@ -238,8 +238,10 @@ QString TStoredText::ToString() const
 void TStoredText::ReadInto(QString& text) const
 {
     // Only a string no one else holds is written in place: a copy handed
-    // out before (AsString's value) keeps the text it had.
-    if (!text.isDetached() || text.capacity() < Size) {
+    // out before (AsString's value) keeps the text it had. Its room is what
+    // lies after its start: a string whose front was cut off keeps the cut
+    // part of its allocation before it, which capacity() still counts.
+    if (!text.isDetached() || text.capacity() - text.data_ptr().freeSpaceAtBegin() < Size) {
         text = ToString();
         return;
     }

@@ -633,6 +633,61 @@ TEST(MemTable, TextsReadOneAfterAnotherKeepWhatWasRead)
     }
 }
 
+// A kept text read into a string the caller hands in: whatever the string
+// (null, empty, shared with a copy, raw data of the caller's, a front cut
+// off, too short), it answers the text, a copy or raw buffer keeps what it
+// held, and the text lies within the string's room after its start (a text
+// written past it would overwrite whatever the heap keeps there).
+TEST(StoredText, ReadIntoAnyStringAnswersTheTextAndWritesOnlyItsOwnRoom)
+{
+    static const char16_t raw[] = u"raw buffer text";
+    const struct {
+        const char* caption;
+        std::function<QString()> make;
+    } strings[] = {
+        {"null", [] { return QString(); }},
+        {"empty", [] { return QString(""); }},
+        {"of its own, with room", [] { return QString(40, QChar(u'x')); }},
+        {"front cut off", [] {
+             QString s(24, QChar(u'x'));
+             s.remove(0, 20);  // its start moves on: 4 units of room are left after it
+             return s;
+         }},
+        {"front cut off, then grown into its room", [] {
+             QString s(24, QChar(u'x'));
+             s.remove(0, 12);
+             s.append(QStringLiteral("abcd"));
+             return s;
+         }},
+        {"too short", [] { return QString(2, QChar(u'x')); }},
+        {"raw data", [] { return QString::fromRawData(reinterpret_cast<const QChar*>(raw), 15); }},
+    };
+    const QString texts[] = {
+        "", "Ion", "abcdefgh", QStringLiteral("abcdefghijklmnopqrstuvw"),
+        QString::fromUtf8("Ștefan"), QString::fromUtf8("ăîâșț ĂÎÂȘȚ și încă"),
+    };
+    for (const auto& s : strings) {
+        for (const QString& text : texts) {
+            for (const bool shared : {false, true}) {
+                SCOPED_TRACE(std::string(s.caption) + (shared ? ", shared" : "") + ": " + text.toStdString());
+                const QByteArray utf8 = text.toUtf8();
+                const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return quint8(c) < 0x80; });
+                const TStoredText stored{utf8.constData(), utf8.size(), ascii};
+                QString into = s.make();
+                const QString before(into.constData(), into.size());  // a copy of the units: shares nothing
+                const QString copy = shared ? into : QString();
+                stored.ReadInto(into);
+                EXPECT_EQ(into, text);
+                EXPECT_LE(into.size(), into.capacity() - into.data_ptr().freeSpaceAtBegin());
+                if (shared) {
+                    EXPECT_EQ(copy, before);
+                }
+                EXPECT_EQ(QStringView(raw), u"raw buffer text");
+            }
+        }
+    }
+}
+
 // A walk in index order reads ahead of the cursor, and a search takes the
 // index: both must follow the order exactly, whatever the texts, nulls and
 // equal keys, forwards and backwards.
