@@ -663,7 +663,7 @@ TEST(StoredText, ReadIntoAnyStringAnswersTheTextAndWritesOnlyItsOwnRoom)
         {"raw data", [] { return QString::fromRawData(reinterpret_cast<const QChar*>(raw), 15); }},
     };
     const QString texts[] = {
-        "", "Ion", "abcdefgh", QStringLiteral("abcdefghijklmnopqrstuvw"),
+        "", "Ion", "Ioan", "Ionela", "abcdefgh", QStringLiteral("abcdefghijklmnopqrstuvw"),
         QString::fromUtf8("Ștefan"), QString::fromUtf8("ăîâșț ĂÎÂȘȚ și încă"),
     };
     for (const auto& s : strings) {
@@ -1613,6 +1613,12 @@ TEST(MemTable, ReadsAfterEveryChangeOfTheCurrentRecordAnswerFromIt)
         return t->SaveToBytes();
     }();
     std::unique_ptr<TMemTable> other;
+    // A second cursor over the table's records, the table on its first record.
+    const std::function<void(TMemTable&)> anotherCursorOnTheFirst = [&](TMemTable& t) {
+        other = std::make_unique<TMemTable>();
+        other->CloneCursor(&t);
+        t.First();
+    };
     struct TCase {
         const char* path;
         std::function<void(TMemTable&)> before;
@@ -1742,30 +1748,18 @@ TEST(MemTable, ReadsAfterEveryChangeOfTheCurrentRecordAnswerFromIt)
          [](TMemTable& t) { t.CancelUpdates(); },
          5},
         {"another cursor deletes it",
-         [&](TMemTable& t) {
-             other = std::make_unique<TMemTable>();
-             other->CloneCursor(&t);
-             t.First();
-         },
+         anotherCursorOnTheFirst,
          [&](TMemTable&) {
              ASSERT_TRUE(other->Locate("ID", 5));
              other->Delete();
          },
          4},
         {"another cursor adds one before it",
-         [&](TMemTable& t) {
-             other = std::make_unique<TMemTable>();
-             other->CloneCursor(&t);
-             t.First();
-         },
+         anotherCursorOnTheFirst,
          [&](TMemTable&) { other->AppendRecord(CurrentRow(6, "0")); },
          5},
         {"another cursor moves the one after it to its place",
-         [&](TMemTable& t) {
-             other = std::make_unique<TMemTable>();
-             other->CloneCursor(&t);
-             t.First();
-         },
+         anotherCursorOnTheFirst,
          [&](TMemTable&) {
              ASSERT_TRUE(other->Locate("ID", 4));
              other->Edit();
