@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the translator: the text repairs it applies to its
-// fragments, and a flag set for the length of a step.
+// fragments, a flag set for the length of a step, and the cheap look-ups
+// of names and kinds the walk makes at every node.
 #include <QString>
 #include <QStringView>
 #include <cstddef>
