@@ -5,7 +5,10 @@
 #include "CaseTrees.h"
 #include "OraPGTestSupport.h"
 
+#include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+
+#include <functional>
 
 using namespace OraTrees;
 using namespace CaseTrees;
@@ -111,6 +114,71 @@ TEST(EdgeCasesTest, CallsOfTheFunctionsTable)
     EXPECT_EQ(t.PGOutput(), QStringList({"PERFORM PKG_P_F(NULL,a, b,NULL);", "PERFORM PKG_P_PR(1,NULL);",
                                          "PERFORM PKG_P_LOG('pornit');"}));
     EXPECT_EQ(t.OraOutput(), QStringList({"PKG_P.F(a, b);", "PKG_P.PR(1);", "PKG_P.LOG('pornit');"}));
+}
+
+// The functions table is the caller's to change between two walks, also
+// with as many rows as before: a key edited (which moves the rows after it
+// in the table's order), a row deleted and another appended, the table
+// emptied and filled again. The next walk finds what the table holds now,
+// as a translator given the changed table at once does.
+TEST(EdgeCasesTest, ACallFindsTheFunctionsTableAsChangedBetweenWalks)
+{
+    const auto rows = [](TOracleToPostGre& t) {
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "F", "F", 4, 4, "FUNCTION", 1, "", ""});
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "PR", "PR", 1, 2, "PROCEDURE", 1, "", ""});
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "LOG", "LOG", 2, 2, "PROCEDURE", 1, "", ""});
+    };
+    const auto findF = [](TMemTable& f) {
+        ASSERT_TRUE(f.Locate(QStringLiteral("NumeFunctie"), QStringLiteral("F")));
+    };
+    const struct {
+        const char* Change;
+        std::function<void(TMemTable&)> Apply;
+    } changes[] = {
+        {"a key edited",
+         [&](TMemTable& f) {
+             findF(f);
+             f.Edit();
+             f.FieldByName(QStringLiteral("NumeFunctie"))->SetValue(QStringLiteral("Z"));
+             f.Post();
+         }},
+        {"a row deleted, another appended",
+         [&](TMemTable& f) {
+             findF(f);
+             f.Delete();
+             f.AppendRecord({"VOZIVE", "PKG_P", "Z", "Z", 4, 4, "FUNCTION", 1, "", ""});
+         }},
+        {"emptied and filled again",
+         [](TMemTable& f) {
+             f.EmptyDataSet();
+             f.AppendRecord({"VOZIVE", "PKG_P", "Z", "Z", 4, 4, "FUNCTION", 1, "", ""});
+             f.AppendRecord({"VOZIVE", "PKG_P", "PR", "PR", 1, 2, "PROCEDURE", 1, "", ""});
+             f.AppendRecord({"VOZIVE", "PKG_P", "LOG", "LOG", 2, 2, "PROCEDURE", 1, "", ""});
+         }},
+    };
+    const QString calls = CallOf("PKG_P.Z", {Var("a"), Var("b")}) + CallOf("PKG_P.PR", {Num("1")}) +
+                          CallOf("PKG_P.LOG", {Text("pornit")}) + CallOf("PKG_P.F", {Var("a"), Var("b")});
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.Change);
+        TOracleToPostGre t;
+        // The first walk looks every name up in the table as it was.
+        Walk(t, calls, rows);
+        TMemTable* table = t.FFunctii();
+        const int rowsBefore = table->RecordCount();
+        change.Apply(*table);
+        ASSERT_EQ(table->RecordCount(), rowsBefore);
+        const qsizetype before = t.PGOutput().size();
+        Walk(t, calls);
+        TOracleToPostGre fresh;
+        Walk(fresh, calls, [&](TOracleToPostGre& f) {
+            rows(f);
+            change.Apply(*f.FFunctii());
+        });
+        EXPECT_EQ(t.PGOutput().mid(before), fresh.PGOutput());
+        EXPECT_EQ(t.PGOutput().mid(before).mid(0, 3),
+                  QStringList({"PERFORM PKG_P_Z(NULL,a, b,NULL);", "PERFORM PKG_P_PR(1,NULL);",
+                               "PERFORM PKG_P_LOG('pornit');"}));
+    }
 }
 
 // The headers of a function of a package, of a procedure without

@@ -43,8 +43,9 @@ struct TOraCatalogue {
     bool Freed() const { return FFreed; }
 
     // A table's rows by key (the values of the fields it is searched by,
-    // joined), made again when its record count changes: a routine's names
-    // are looked up again and again.
+    // joined), made again when its record count changes (the walk's own
+    // changes only append) and, for the two functions tables, for each walk
+    // (the caller's changes): a routine's names are looked up again and again.
     struct TKeyIndex {
         std::unordered_map<QString, int, TNameHash> Rows;
         int Count = -1;

@@ -91,6 +91,12 @@ bool TOracleToPostGre::LoadXml(const QByteArray& Xml)
 bool TOracleToPostGre::XmlToPostgres()
 {
     W = TWalk{};
+    // The functions tables are the caller's between walks, who may change a
+    // row and keep the record count (a key edited, a row deleted and another
+    // appended): a key index kept from an earlier walk would find the row
+    // that was at its place, or miss the changed one.
+    FCatalogue.FFunctiiIndex = {};
+    FCatalogue.FFunctiiSetIndex = {};
     FNames.StartRoutine();
     FNames.Scopes.clear();
     const TNode root = FXmlDoc->Root();
