@@ -10,6 +10,7 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
 using namespace OraTrees;
 using namespace CaseTrees;
 
@@ -291,6 +292,42 @@ TEST(EdgeCasesTest, PartsMissing)
          Select(Query({{Col("object_name")}}, {Table("USER_OBJECTS")}, Cmp("=", Col("object_type"), Text("TABLE")))));
     EXPECT_TRUE(objects.PGOutput().value(0).contains(QStringLiteral("FROM USER_OBJECTS")))
         << objects.PGOutput().value(0).toStdString();
+}
+
+// A statement or an expression is of a kind the translation knows only by
+// its exact name: one that differs by letter case, by a letter more or
+// less, or by a blank is a kind it does not know, left to translate by hand
+// with its name said; the exact name translates.
+TEST(EdgeCasesTest, AKindIsKnownByItsExactName)
+{
+    const QString null = QStringLiteral("<null_statement/>");
+    const QString marker = TOracleToPostGre::UntranslatedMarker;
+    for (const char* kind : {"SSTPLSQL_NULLSTMT", "sstplsql_nullstm", "sstplsql_nullstmtt", "sstplsql_nullstmt ",
+                             "Sstplsql_nullstmt", ""}) {
+        SCOPED_TRACE(kind);
+        TOracleToPostGre t;
+        Walk(t, Statement(kind, null));
+        const QString what = u"<"_s + QLatin1String(kind) + u">"_s;
+        EXPECT_EQ(t.PGOutput().value(0), marker + u" "_s + what);
+        EXPECT_EQ(t.Netraduse().value(0).left(what.size()), what);
+    }
+    TOracleToPostGre known;
+    Walk(known, Statement("sstplsql_nullstmt", null));
+    EXPECT_TRUE(known.Netraduse().isEmpty()) << known.Netraduse().join(u"; "_s).toStdString();
+
+    const QString one = Num("1");
+    ASSERT_TRUE(one.contains(u"\"simple_constant_t\""_s));
+    for (const char* kind :
+         {"SIMPLE_CONSTANT_T", "simple_constant_", "simple_constant_tt", "simple_constant_t ", "in_", "in_tt"}) {
+        SCOPED_TRACE(kind);
+        TOracleToPostGre t;
+        Walk(t, Set("v", QString(one).replace(u"\"simple_constant_t\""_s, u"\""_s + QLatin1String(kind) + u"\""_s)));
+        EXPECT_TRUE(t.Netraduse().value(0).startsWith(u"expr_type "_s + QLatin1String(kind) + u":"_s))
+            << t.Netraduse().join(u"; "_s).toStdString();
+    }
+    TOracleToPostGre constant;
+    Walk(constant, Set("v", one));
+    EXPECT_TRUE(constant.Netraduse().isEmpty()) << constant.Netraduse().join(u"; "_s).toStdString();
 }
 
 } // namespace
