@@ -129,9 +129,7 @@ TEST(EdgeCasesTest, ACallFindsTheFunctionsTableAsChangedBetweenWalks)
         t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "PR", "PR", 1, 2, "PROCEDURE", 1, "", ""});
         t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "LOG", "LOG", 2, 2, "PROCEDURE", 1, "", ""});
     };
-    const auto findF = [](TMemTable& f) {
-        ASSERT_TRUE(f.Locate(QStringLiteral("NumeFunctie"), QStringLiteral("F")));
-    };
+    const auto findF = [](TMemTable& f) { ASSERT_TRUE(f.Locate(QStringLiteral("NumeFunctie"), QStringLiteral("F"))); };
     const struct {
         const char* Change;
         std::function<void(TMemTable&)> Apply;

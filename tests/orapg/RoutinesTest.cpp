@@ -68,8 +68,8 @@ TEST(RoutinesTest, ARoutineIsFoundUnderAnySpellingOfItsName)
         {u"PKG_S"_s, u"P"_s, u"PKG_Ș"_s, u"P"_s, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE((c.Package + u"."_s + c.Name + u" asked as "_s + c.AskedPackage + u"."_s + c.AskedName)
-                         .toStdString());
+        SCOPED_TRACE(
+            (c.Package + u"."_s + c.Name + u" asked as "_s + c.AskedPackage + u"."_s + c.AskedName).toStdString());
         TOraSchema schema;
         TOraRoutine routine;
         routine.Parameters.append({u"p_n"_s, QString(), u"NUMBER"_s});
