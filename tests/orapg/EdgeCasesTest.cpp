@@ -5,8 +5,12 @@
 #include "CaseTrees.h"
 #include "OraPGTestSupport.h"
 
+#include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
 using namespace OraTrees;
 using namespace CaseTrees;
 
@@ -111,6 +115,69 @@ TEST(EdgeCasesTest, CallsOfTheFunctionsTable)
     EXPECT_EQ(t.PGOutput(), QStringList({"PERFORM PKG_P_F(NULL,a, b,NULL);", "PERFORM PKG_P_PR(1,NULL);",
                                          "PERFORM PKG_P_LOG('pornit');"}));
     EXPECT_EQ(t.OraOutput(), QStringList({"PKG_P.F(a, b);", "PKG_P.PR(1);", "PKG_P.LOG('pornit');"}));
+}
+
+// The functions table is the caller's to change between two walks, also
+// with as many rows as before: a key edited (which moves the rows after it
+// in the table's order), a row deleted and another appended, the table
+// emptied and filled again. The next walk finds what the table holds now,
+// as a translator given the changed table at once does.
+TEST(EdgeCasesTest, ACallFindsTheFunctionsTableAsChangedBetweenWalks)
+{
+    const auto rows = [](TOracleToPostGre& t) {
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "F", "F", 4, 4, "FUNCTION", 1, "", ""});
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "PR", "PR", 1, 2, "PROCEDURE", 1, "", ""});
+        t.FFunctii()->AppendRecord({"VOZIVE", "PKG_P", "LOG", "LOG", 2, 2, "PROCEDURE", 1, "", ""});
+    };
+    const auto findF = [](TMemTable& f) { ASSERT_TRUE(f.Locate(QStringLiteral("NumeFunctie"), QStringLiteral("F"))); };
+    const struct {
+        const char* Change;
+        std::function<void(TMemTable&)> Apply;
+    } changes[] = {
+        {"a key edited",
+         [&](TMemTable& f) {
+             findF(f);
+             f.Edit();
+             f.FieldByName(QStringLiteral("NumeFunctie"))->SetValue(QStringLiteral("Z"));
+             f.Post();
+         }},
+        {"a row deleted, another appended",
+         [&](TMemTable& f) {
+             findF(f);
+             f.Delete();
+             f.AppendRecord({"VOZIVE", "PKG_P", "Z", "Z", 4, 4, "FUNCTION", 1, "", ""});
+         }},
+        {"emptied and filled again",
+         [](TMemTable& f) {
+             f.EmptyDataSet();
+             f.AppendRecord({"VOZIVE", "PKG_P", "Z", "Z", 4, 4, "FUNCTION", 1, "", ""});
+             f.AppendRecord({"VOZIVE", "PKG_P", "PR", "PR", 1, 2, "PROCEDURE", 1, "", ""});
+             f.AppendRecord({"VOZIVE", "PKG_P", "LOG", "LOG", 2, 2, "PROCEDURE", 1, "", ""});
+         }},
+    };
+    const QString calls = CallOf("PKG_P.Z", {Var("a"), Var("b")}) + CallOf("PKG_P.PR", {Num("1")}) +
+                          CallOf("PKG_P.LOG", {Text("pornit")}) + CallOf("PKG_P.F", {Var("a"), Var("b")});
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.Change);
+        TOracleToPostGre t;
+        // The first walk looks every name up in the table as it was.
+        Walk(t, calls, rows);
+        TMemTable* table = t.FFunctii();
+        const int rowsBefore = table->RecordCount();
+        change.Apply(*table);
+        ASSERT_EQ(table->RecordCount(), rowsBefore);
+        const qsizetype before = t.PGOutput().size();
+        Walk(t, calls);
+        TOracleToPostGre fresh;
+        Walk(fresh, calls, [&](TOracleToPostGre& f) {
+            rows(f);
+            change.Apply(*f.FFunctii());
+        });
+        EXPECT_EQ(t.PGOutput().mid(before), fresh.PGOutput());
+        EXPECT_EQ(t.PGOutput().mid(before).mid(0, 3),
+                  QStringList({"PERFORM PKG_P_Z(NULL,a, b,NULL);", "PERFORM PKG_P_PR(1,NULL);",
+                               "PERFORM PKG_P_LOG('pornit');"}));
+    }
 }
 
 // The headers of a function of a package, of a procedure without
@@ -223,6 +290,42 @@ TEST(EdgeCasesTest, PartsMissing)
          Select(Query({{Col("object_name")}}, {Table("USER_OBJECTS")}, Cmp("=", Col("object_type"), Text("TABLE")))));
     EXPECT_TRUE(objects.PGOutput().value(0).contains(QStringLiteral("FROM USER_OBJECTS")))
         << objects.PGOutput().value(0).toStdString();
+}
+
+// A statement or an expression is of a kind the translation knows only by
+// its exact name: one that differs by letter case, by a letter more or
+// less, or by a blank is a kind it does not know, left to translate by hand
+// with its name said; the exact name translates.
+TEST(EdgeCasesTest, AKindIsKnownByItsExactName)
+{
+    const QString null = QStringLiteral("<null_statement/>");
+    const QString marker = TOracleToPostGre::UntranslatedMarker;
+    for (const char* kind : {"SSTPLSQL_NULLSTMT", "sstplsql_nullstm", "sstplsql_nullstmtt", "sstplsql_nullstmt ",
+                             "Sstplsql_nullstmt", ""}) {
+        SCOPED_TRACE(kind);
+        TOracleToPostGre t;
+        Walk(t, Statement(kind, null));
+        const QString what = u"<"_s + QLatin1String(kind) + u">"_s;
+        EXPECT_EQ(t.PGOutput().value(0), marker + u" "_s + what);
+        EXPECT_EQ(t.Netraduse().value(0).left(what.size()), what);
+    }
+    TOracleToPostGre known;
+    Walk(known, Statement("sstplsql_nullstmt", null));
+    EXPECT_TRUE(known.Netraduse().isEmpty()) << known.Netraduse().join(u"; "_s).toStdString();
+
+    const QString one = Num("1");
+    ASSERT_TRUE(one.contains(u"\"simple_constant_t\""_s));
+    for (const char* kind :
+         {"SIMPLE_CONSTANT_T", "simple_constant_", "simple_constant_tt", "simple_constant_t ", "in_", "in_tt"}) {
+        SCOPED_TRACE(kind);
+        TOracleToPostGre t;
+        Walk(t, Set("v", QString(one).replace(u"\"simple_constant_t\""_s, u"\""_s + QLatin1String(kind) + u"\""_s)));
+        EXPECT_TRUE(t.Netraduse().value(0).startsWith(u"expr_type "_s + QLatin1String(kind) + u":"_s))
+            << t.Netraduse().join(u"; "_s).toStdString();
+    }
+    TOracleToPostGre constant;
+    Walk(constant, Set("v", one));
+    EXPECT_TRUE(constant.Netraduse().isEmpty()) << constant.Netraduse().join(u"; "_s).toStdString();
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 TEST(RoutinesTest, SplitByChar)
@@ -39,6 +41,44 @@ TEST(RoutinesTest, SplitByChar)
     EXPECT_EQ(RemoveTrailingChar(QStringLiteral("ab\n"), QLatin1Char('\n')), QStringLiteral("ab"));
     EXPECT_EQ(RemoveTrailingChar(QStringLiteral("ab"), QLatin1Char('\n')), QStringLiteral("ab"));
     EXPECT_EQ(RemoveTrailingChar(QString(), QLatin1Char('\n')), QString());
+}
+
+// A routine's parameters are found under its package's and its own name as
+// a call spells them: letter case (Romanian letters too), quotes and the
+// blanks around do not count, "$", "#" and digits are part of the name; a
+// routine outside a package is not one inside, nor another name.
+TEST(RoutinesTest, ARoutineIsFoundUnderAnySpellingOfItsName)
+{
+    const struct {
+        QString Package, Name, AskedPackage, AskedName;
+        bool Found;
+    } cases[] = {
+        {u"PKG_A"_s, u"P_OUT"_s, u"pkg_a"_s, u"p_out"_s, true},
+        {u"pkg_a"_s, u"p_out"_s, u"PKG_A"_s, u"P_OUT"_s, true},
+        {u"Pkg_A"_s, u"P_OUT"_s, u"PKG_A"_s, u"p_Out"_s, true},
+        {u"\"PKG_A\""_s, u"\"p_out\""_s, u"PKG_A"_s, u"P_OUT"_s, true},
+        {u"PKG_A"_s, u"P_OUT"_s, u" \"pkg_a\" "_s, u"\tP_OUT\n"_s, true},
+        {u"PKG_ȘĂ"_s, u"P_ÎÂȚ1"_s, u"pkg_șă"_s, u"p_îâț1"_s, true},
+        {u"pkg$1"_s, u"p#2"_s, u"PKG$1"_s, u"P#2"_s, true},
+        {QString(), u"p"_s, QString(), u"P"_s, true},
+        {QString(), u"P"_s, u"PKG_A"_s, u"P"_s, false},
+        {u"PKG_A"_s, u"P"_s, QString(), u"P"_s, false},
+        {u"PKG_A"_s, u"P_OUT"_s, u"PKG_A"_s, u"P_OUT2"_s, false},
+        {u"PKG_A"_s, u"P$"_s, u"PKG_A"_s, u"P#"_s, false},
+        {u"PKG_S"_s, u"P"_s, u"PKG_Ș"_s, u"P"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            (c.Package + u"."_s + c.Name + u" asked as "_s + c.AskedPackage + u"."_s + c.AskedName).toStdString());
+        TOraSchema schema;
+        TOraRoutine routine;
+        routine.Parameters.append({u"p_n"_s, QString(), u"NUMBER"_s});
+        schema.AddRoutine(c.Package, c.Name, routine);
+        const TOraRoutine* found = schema.Routine(c.AskedPackage, c.AskedName);
+        EXPECT_EQ(found != nullptr, c.Found);
+        if (found && c.Found)
+            EXPECT_EQ(found->Parameters.size(), 1);
+    }
 }
 
 TEST(RoutinesTest, DataTypes)

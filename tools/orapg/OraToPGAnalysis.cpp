@@ -124,7 +124,7 @@ QString TOraExpressions::GetterRewrite(const QString& Function)
     const QString package = p[0] + u"_"_s + p[1];
     if (package.compare(T.FPackageName, Qt::CaseInsensitive) != 0 || !T.FCatalogue.FVarGlobale().FindKey({variable}) ||
         !T.FCatalogue.FFunctii().Locate(u"NumeSkema;NumePacket;NumeVarGlobala"_s,
-                                         QVariantList{T.SkemaOraVozive.toUpper(), package, variable}) ||
+                                        QVariantList{T.SkemaOraVozive.toUpper(), package, variable}) ||
         T.FCatalogue.FFunctii().FieldByName(u"PGParams"_s)->AsInteger() != 2)
         return {};
     return PackageVariableRead(T.FCatalogue.FVarGlobale().FieldByName(u"NumeOriginal"_s)->AsString(),
@@ -139,10 +139,10 @@ QString TOraExpressions::PackageVariableRead(const QString& Name, const QString&
     bool hasScale = false;
     const QString bare = RemoveFirstCI(Name, Prefix + u"."_s);
     QString setting = u"current_setting('"_s + Prefix + u"."_s + bare + u"', true)"_s;
-    const QString initial = Prefix.compare(T.FPackageName, Qt::CaseInsensitive) == 0 &&
-                                    T.FCatalogue.FVarGlobale().FindKey({bare.toUpper()})
-                                ? T.FCatalogue.FVarGlobale().FieldByName(u"ValIni"_s)->AsString()
-                                : QString();
+    const QString initial =
+        Prefix.compare(T.FPackageName, Qt::CaseInsensitive) == 0 && T.FCatalogue.FVarGlobale().FindKey({bare.toUpper()})
+            ? T.FCatalogue.FVarGlobale().FieldByName(u"ValIni"_s)->AsString()
+            : QString();
     if (!initial.isEmpty())
         setting = u"coalesce("_s + setting + u", "_s + AsVarchar(initial) + u")"_s;
     QString read = u"nullif("_s + setting + u", '')"_s;
@@ -169,12 +169,15 @@ TStringResult TOraExpressions::GetInfoColoanaSimpla(const TNode& aNode, QString&
     // A local variable or parameter hides what the package or the dictionary
     // call by its name (a name the parser calls a column may be the query's),
     // and a column of the query hides the variable.
-    const bool local = T.FNames.Local(upperName) != nullptr;
+    const TOraNames::TLocal* variable = T.FNames.Local(upperName);
+    const bool local = variable != nullptr;
     const bool isLocal = local && ObjType != u"column"_s;
     const bool field = !local && T.FNames.IsRecordField(upperName);
-    TOraValueType type = isLocal || field ? T.FNames.VariableType(upperName) : T.FNames.ColumnType(upperName);
+    TOraValueType type = isLocal ? variable->Type
+                         : field ? T.FNames.VariableType(upperName)
+                                 : T.FNames.ColumnType(upperName);
     if (local && !isLocal && type.Kind == TOraType::Unknown)
-        type = T.FNames.VariableType(upperName);
+        type = variable->Type;
     r.Type = type.Kind;
     r.CharLength = type.CharLength;
     r.TextLength = type.TextLength;
@@ -715,4 +718,3 @@ QString TOraExpressions::FromPlSql(const QString& Call, const TOracleToPostGre::
         return Call;
     return Call.left(Call.size() - 1) + u", zqe_sql => false)"_s;
 }
-

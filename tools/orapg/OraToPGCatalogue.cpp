@@ -49,7 +49,7 @@ bool Same(const TFileStamp& A, const TFileStamp& B)
 // searched) again.
 bool Settled(const TFileStamp& Stamp)
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return Stamp.StampKnown && qint64(now.tv_sec) - Stamp.ChangedSeconds >= 2;
 }
@@ -229,28 +229,40 @@ void TOraCatalogue::FreeTabeleAnaliza()
     FVarGlobaleTable.reset();
 }
 
-bool FindKnownKey(TMemTable& Table, TOraCatalogue::TKeyIndex& Index, const QStringList& Fields, const QStringList& Key)
+bool FindKnownKey(TMemTable& Table, TOraCatalogue::TKeyIndex& Index, std::initializer_list<QStringView> Fields,
+                  std::initializer_list<QString> Key)
 {
-    auto joined = [](const QStringList& values) { return values.join(QChar(0)); };
     if (Table.RecordCount() != Index.Count) {
         Index.Rows.clear();
         Index.Count = Table.RecordCount();
         QList<TField*> fields;
-        for (const QString& f : Fields)
-            fields.append(Table.FieldByName(f));
-        QStringList values;
+        for (QStringView f : Fields)
+            fields.append(Table.FieldByName(f.toString()));
+        QString key;
         for (Table.First(); !Table.Eof(); Table.Next()) {
-            values.clear();
-            for (TField* f : fields)
-                values.append(f->AsString());
-            const QString key = joined(values);
-            if (!Index.Rows.contains(key))
-                Index.Rows.insert(key, Table.RecNo());
+            key.clear();
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                key += (i ? QString(QChar(0)) : QString()) + fields[i]->AsString();
+            Index.Rows.try_emplace(key, Table.RecNo());
         }
     }
-    const auto row = Index.Rows.constFind(joined(Key));
-    if (row == Index.Rows.cend())
+    // The walk asks for every name it meets: a key of one value is looked up
+    // as it is, a longer one joined in one piece.
+    QString joined;
+    if (Key.size() > 1) {
+        qsizetype length = qsizetype(Key.size()) - 1;
+        for (const QString& k : Key)
+            length += k.size();
+        joined.reserve(length);
+        for (const QString& k : Key) {
+            if (&k != Key.begin())
+                joined += QChar(0);
+            joined += k;
+        }
+    }
+    const auto row = Index.Rows.find(Key.size() == 1 ? *Key.begin() : joined);
+    if (row == Index.Rows.end())
         return false;
-    Table.SetRecNo(*row);
+    Table.SetRecNo(row->second);
     return true;
 }

@@ -5,11 +5,15 @@
 // the routines of a schema read, the accessors generated), and the
 // variables of the package being translated (FVarGlobale), each with an
 // index of its rows by key.
+#include "tools/orapg/OraToPGSupport.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <initializer_list>
 #include <memory>
+#include <unordered_map>
 
 class TMemTable;
 
@@ -39,10 +43,11 @@ struct TOraCatalogue {
     bool Freed() const { return FFreed; }
 
     // A table's rows by key (the values of the fields it is searched by,
-    // joined), made again when its record count changes: a routine's names
-    // are looked up again and again.
+    // joined), made again when its record count changes (the walk's own
+    // changes only append) and, for the two functions tables, for each walk
+    // (the caller's changes): a routine's names are looked up again and again.
     struct TKeyIndex {
-        QHash<QString, int> Rows;
+        std::unordered_map<QString, int, TNameHash> Rows;
         int Count = -1;
     };
     TKeyIndex FFunctiiIndex, FFunctiiSetIndex, FVarGlobaleIndex;
@@ -58,4 +63,5 @@ private:
 };
 
 // Whether Table has a row whose Fields hold Key; found, the row is current.
-bool FindKnownKey(TMemTable& Table, TOraCatalogue::TKeyIndex& Index, const QStringList& Fields, const QStringList& Key);
+bool FindKnownKey(TMemTable& Table, TOraCatalogue::TKeyIndex& Index, std::initializer_list<QStringView> Fields,
+                  std::initializer_list<QString> Key);

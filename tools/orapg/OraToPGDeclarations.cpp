@@ -91,7 +91,7 @@ bool TOracleToPostGre::FindGlobalVariable(const QString& Name, QString& Type, QS
     SplitByChar(Name.toUpper(), QLatin1Char('.'), pieces);
     auto current = [&](const QString& variable) {
         if (!FCatalogue.HasVarGlobale() ||
-            !FindKnownKey(FCatalogue.FVarGlobale(), FCatalogue.FVarGlobaleIndex, {u"Nume"_s}, {variable}))
+            !FindKnownKey(FCatalogue.FVarGlobale(), FCatalogue.FVarGlobaleIndex, {u"Nume"}, {variable}))
             return false;
         Type = FCatalogue.FVarGlobale().FieldByName(u"TipData"_s)->AsString();
         Prefix = FPackageName;
@@ -105,7 +105,7 @@ bool TOracleToPostGre::FindGlobalVariable(const QString& Name, QString& Type, QS
     if (pieces[0].compare(FPackageName, Qt::CaseInsensitive) == 0 && current(pieces[1]))
         return true;
     if (!FindKnownKey(FCatalogue.FFunctiiSet(), FCatalogue.FFunctiiSetIndex,
-                      {u"NumeSkema"_s, u"NumePacket"_s, u"NumeVarGlobala"_s},
+                      {u"NumeSkema", u"NumePacket", u"NumeVarGlobala"},
                       {SkemaOraVozive.toUpper(), pieces[0], pieces[1]}))
         return false;
     Type = FCatalogue.FFunctiiSet().FieldByName(u"TipData"_s)->AsString();

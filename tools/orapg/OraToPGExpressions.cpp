@@ -8,7 +8,6 @@
 #include "tools/orapg/OraToPGSupport.h"
 #include "tools/orapg/ParseTree.h"
 
-#include <QHash>
 #include <functional>
 #include <utility>
 
@@ -44,68 +43,70 @@ int CountArguments(const QString& args)
 TStringResult TOracleToPostGre::GetExpression(const TNode& aNode, bool isUpdateSet)
 {
     using T = TOracleToPostGre;
-    using THandler = std::function<TStringResult(T&, const TNode&, bool)>;
-    static const QHash<QString, THandler> handlers = {
-        {u"ref_arrow_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieRefArrow(n); }},
-        {u"null_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieNull(n); }},
-        {u"exists_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieExists(n); }},
-        {u"between_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieBetween(n); }},
-        {u"simple_source_token_t"_s,
-         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieSimpleToken(n); }},
-        {u"pattern_matching_t"_s,
-         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieLike(n); }},
-        {u"concatenate_t"_s,
-         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieConcatenare(n); }},
-        {u"list_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresie_Lista(n); }},
-        {u"in_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresie_IN(n); }},
-        {u"assignment_t"_s, [](T& t, const TNode& n, bool u) { return TOraExpressions(t).GetInfoDinAssignment(n, u); }},
-        {u"simple_object_name_t"_s,
+    // The kinds most expressions are come first.
+    struct TKind {
+        QStringView Name;
+        TStringResult (*Handle)(T&, const TNode&, bool);
+    };
+    static const TKind kinds[] = {
+        {u"simple_object_name_t",
          [](T& t, const TNode& n, bool u) {
              QString objType;
              return TOraExpressions(t).GetInfoColoanaSimpla(n, objType, u);
          }},
-        {u"simple_comparison_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetComparareSimpla(n); }},
-        {u"simple_constant_t"_s,
-         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoConstantaSimpla(n); }},
-        {u"function_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinFunctie(n); }},
-        {u"case_t"_s, [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinCase(n); }},
-        {u"arithmetic_minus_t"_s,
+        {u"simple_constant_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoConstantaSimpla(n); }},
+        {u"function_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinFunctie(n); }},
+        {u"simple_comparison_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetComparareSimpla(n); }},
+        {u"concatenate_t",
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieConcatenare(n); }},
+        {u"arithmetic_plus_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
+        {u"ref_arrow_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieRefArrow(n); }},
+        {u"null_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieNull(n); }},
+        {u"exists_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieExists(n); }},
+        {u"between_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieBetween(n); }},
+        {u"simple_source_token_t",
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieSimpleToken(n); }},
+        {u"pattern_matching_t",
+         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresieLike(n); }},
+        {u"list_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresie_Lista(n); }},
+        {u"in_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinExpresie_IN(n); }},
+        {u"assignment_t", [](T& t, const TNode& n, bool u) { return TOraExpressions(t).GetInfoDinAssignment(n, u); }},
+        {u"case_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinCase(n); }},
+        {u"arithmetic_minus_t",
          [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_plus_t"_s,
+        {u"arithmetic_times_t",
          [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_times_t"_s,
+        {u"arithmetic_divide_t",
          [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_divide_t"_s,
+        {u"arithmetic_modulo_t",
          [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
-        {u"arithmetic_modulo_t"_s,
-         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinArithmeticOp(n); }},
-        {u"unary_minus_t"_s,
+        {u"unary_minus_t",
          [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinUnaryExpr(n, u"-"_s); }},
-        {u"unary_plus_t"_s,
-         [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinUnaryExpr(n, u"+"_s); }},
-        {u"unary_prior_t"_s,
+        {u"unary_plus_t", [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinUnaryExpr(n, u"+"_s); }},
+        {u"unary_prior_t",
          [](T& t, const TNode& n, bool) { return TOraExpressions(t).GetInfoDinUnaryExpr(n, u"prior"_s); }},
-        {u"subquery_t"_s,
+        {u"subquery_t",
          [](T& t, const TNode& n, bool) {
              const TNode q = Child(n, u"subquery_expr"_s);
              return q.isNull() ? TStringResult() : TOraQueries(t).AnalizaSelect(q);
          }},
-        {u"parenthesis_t"_s,
+        {u"parenthesis_t",
          [](T& t, const TNode& n, bool u) { return TOraExpressions(t).GetExpresieIntreparanteze(n, u); }},
+
     };
     if (aNode.isNull())
         return {};
-    const QString type = NodeAttribute(aNode, u"expr_type");
+    const QString& type = aNode.attribute(u"expr_type");
     if (type.startsWith(u"logical"_s))
         return TOraExpressions(*this).GetInfoDinExpresieLogica(aNode);
-    const auto h = handlers.constFind(type);
-    if (h == handlers.constEnd()) {
+    const TKind* kind = FindKind(kinds, type);
+    if (!kind) {
         // An expression left out would leave a statement that means less.
         Untranslatable(u"expr_type "_s + (type.isEmpty() ? u"lipsa"_s : type));
         aNode.MarkRead();
         return {};
     }
-    return (*h)(*this, aNode, isUpdateSet);
+    return kind->Handle(*this, aNode, isUpdateSet);
 }
 
 TStringResult TOracleToPostGre::GetCondition(const TNode& aNode) { return GetExpression(aNode, false); }
@@ -150,7 +151,7 @@ bool TOraCalls::FindPackageFunction(TStringResult& Name, int& Count, QString& Ki
     // the source's routines.
     auto find = [&](const QString& s, const QString& p, const QString& f) {
         inTable = FindKnownKey(T.FCatalogue.FFunctii(), T.FCatalogue.FFunctiiIndex,
-                               {u"NumeSkema"_s, u"NumePacket"_s, u"NumeFunctie"_s}, {s, p, f});
+                               {u"NumeSkema", u"NumePacket", u"NumeFunctie"}, {s, p, f});
         routine = inTable || s != schema ? nullptr : T.Schema.Routine(p, f);
         if (inTable || routine)
             T.W.FFound = {p, f, {}, true, -1, -1};
@@ -256,9 +257,8 @@ bool TOraCalls::IsAssignable(const TNode& Argument) const
 {
     if (NodeAttribute(Argument, u"expr_type"_s) != u"simple_object_name_t"_s)
         return false;
-    const QString name = Trim(NodeText(ChildPath(Argument, {u"column_referenced_expr"_s, u"objectName"_s,
-                                                            u"full_name"_s})))
-                             .toUpper();
+    const QString name =
+        Trim(NodeText(ChildPath(Argument, {u"column_referenced_expr"_s, u"objectName"_s, u"full_name"_s}))).toUpper();
     if (const TOraNames::TLocal* local = T.FNames.Local(name))
         return !local->ReadOnly;
     QString type, prefix;
@@ -298,11 +298,11 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             const TArgument& a = arguments[i];
             const auto parameter =
-                a.Parameter.isEmpty() ? routine->Parameters.begin() + qMin(i, routine->Parameters.size())
-                                      : std::find_if(routine->Parameters.begin(), routine->Parameters.end(),
-                                                     [&](const TOraParameter& p) {
-                                                         return p.Name.compare(a.Parameter, Qt::CaseInsensitive) == 0;
-                                                     });
+                a.Parameter.isEmpty()
+                    ? routine->Parameters.begin() + qMin(i, routine->Parameters.size())
+                    : std::find_if(routine->Parameters.begin(), routine->Parameters.end(), [&](const TOraParameter& p) {
+                          return p.Name.compare(a.Parameter, Qt::CaseInsensitive) == 0;
+                      });
             if (parameter == routine->Parameters.end() || !parameter->Writes())
                 continue;
             if (!IsAssignable(a.Value)) {
@@ -340,8 +340,8 @@ QString TOraCalls::CallWritingArguments(const TOracleToPostGre::TFound& Callee, 
             }
         }
     } else {
-        if (Callee.Kind != u"FUNCTION"_s &&
-            std::any_of(arguments.begin(), arguments.end(), [this](const TArgument& a) { return IsAssignable(a.Value); }))
+        if (Callee.Kind != u"FUNCTION"_s && std::any_of(arguments.begin(), arguments.end(),
+                                                        [this](const TArgument& a) { return IsAssignable(a.Value); }))
             T.Untranslatable(u"apel cu parametri de mod necunoscut"_s);
         return {};
     }

@@ -18,13 +18,13 @@ void TOraNames::StartRoutine()
 
 void TOraNames::AddLocal(const QString& Name, TOraValueType Type, const TOraRow& Row, bool ReadOnly, bool Record)
 {
-    FLocals.insert(Trim(Name).toUpper(), {Type, Row, ReadOnly, Record});
+    FLocals.insert_or_assign(Trim(Name).toUpper(), TLocal{Type, Row, ReadOnly, Record});
 }
 
 const TOraNames::TLocal* TOraNames::Local(const QString& UpperName) const
 {
-    const auto local = FLocals.constFind(UpperName);
-    return local == FLocals.cend() ? nullptr : &*local;
+    const auto local = FLocals.find(UpperName);
+    return local == FLocals.end() ? nullptr : &local->second;
 }
 
 void TOraNames::SetLocalType(const QString& UpperName, TOraValueType Type) { FLocals[UpperName].Type = Type; }

@@ -4,10 +4,12 @@
 // cursors' rows, and the tables of the queries being translated, each with
 // its type as far as it is known.
 #include "tools/orapg/OraToPGSchema.h"
+#include "tools/orapg/OraToPGSupport.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <unordered_map>
 
 class TOraNames {
 public:
@@ -69,6 +71,6 @@ public:
 
 private:
     TOraSchema& FSchema;
-    QHash<QString, TLocal> FLocals;
+    std::unordered_map<QString, TLocal, TNameHash> FLocals;
     QHash<QString, TOraRow> FCursors;
 };

@@ -6,6 +6,7 @@
 #include "platform/dataset/Field.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +29,28 @@ QString Key(const QString& name)
 {
     QString k = Trim(name).toUpper();
     return k.remove(QLatin1Char('"'));
+}
+
+// A routine's key: its package's and its own, each as Key makes it. The walk
+// asks for every call it meets, mostly with names that are keys already
+// (printable ASCII, no lower-case letter, no quote), which are taken as
+// they are.
+QString RoutineKey(const QString& Package, const QString& Name)
+{
+    auto isKey = [](const QString& name) {
+        return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+            return c.unicode() > 0x20 && c.unicode() < 0x7F && c != QLatin1Char('"') &&
+                   !(c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        });
+    };
+    const QString package = isKey(Package) ? Package : Key(Package);
+    const QString name = isKey(Name) ? Name : Key(Name);
+    QString key;
+    key.reserve(package.size() + 1 + name.size());
+    key += package;
+    key += QLatin1Char('.');
+    key += name;
+    return key;
 }
 
 } // namespace
@@ -108,13 +131,13 @@ const TOraRow* TOraSchema::Table(const QString& Name)
 
 void TOraSchema::AddRoutine(const QString& Package, const QString& Name, const TOraRoutine& Routine)
 {
-    FRoutines.insert(Key(Package) + u"."_s + Key(Name), Routine);
+    FRoutines.insert_or_assign(RoutineKey(Package, Name), Routine);
 }
 
 const TOraRoutine* TOraSchema::Routine(const QString& Package, const QString& Name) const
 {
-    const auto r = FRoutines.constFind(Key(Package) + u"."_s + Key(Name));
-    return r == FRoutines.cend() ? nullptr : &*r;
+    const auto r = FRoutines.find(RoutineKey(Package, Name));
+    return r == FRoutines.end() ? nullptr : &r->second;
 }
 
 bool TOraSchema::ServerResultColumns(const QString& PgName, QStringList& Columns)

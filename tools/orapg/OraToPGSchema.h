@@ -6,12 +6,14 @@
 // The kind of a column decides how a value is converted and made text, the
 // modes of a routine's parameters which arguments a call writes back.
 #include "tools/orapg/OraToPGSemantics.h"
+#include "tools/orapg/OraToPGSupport.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 
 class TDBConnection;
 
@@ -90,7 +92,7 @@ public:
 
 private:
     QHash<QString, TOraRow> FTables;
-    QHash<QString, TOraRoutine> FRoutines;
+    std::unordered_map<QString, TOraRoutine, TNameHash> FRoutines;
     // Names the server was asked for and does not know.
     QSet<QString> FMissingTables;
     QHash<QString, QStringList> FServerFunctions;

@@ -1,7 +1,11 @@
 #pragma once
 // Small helpers of the translator: the text repairs it applies to its
-// fragments, and a flag set for the length of a step.
+// fragments, a flag set for the length of a step, and the cheap look-ups
+// of names and kinds the walk makes at every node.
 #include <QString>
+#include <QStringView>
+#include <cstddef>
+#include <cstdint>
 
 // Sets a flag for as long as it lives, and clears it (not restores it) after,
 // also when an error leaves the step.
@@ -32,6 +36,35 @@ struct TPushScope {
     TPushScope(const TPushScope&) = delete;
     TPushScope& operator=(const TPushScope&) = delete;
 };
+
+// Hashes a name for the walk's tables of names (a routine's variables, the
+// routines, the catalogue's keys), which are asked for every name the walk
+// meets: Qt's string hash costs several times what such short names need.
+// The names come from the text being translated, so chosen collisions
+// would only slow that text's own translation.
+struct TNameHash {
+    std::size_t operator()(const QString& Name) const noexcept
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const QChar c : Name) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        return std::size_t(h ^ (h >> 29));
+    }
+};
+
+// The entry of a small table of kinds (a name and what goes with it) named
+// Name, or null: the walk asks on every statement and expression, and a
+// look at the lengths first is cheaper than hashing the name.
+template <typename TEntry, std::size_t N>
+const TEntry* FindKind(const TEntry (&Table)[N], QStringView Name)
+{
+    for (const TEntry& e : Table)
+        if (e.Name.size() == Name.size() && e.Name == Name)
+            return &e;
+    return nullptr;
+}
 
 // Text with the first occurrence of What (found without regard to case)
 // replaced by With; unchanged when What does not occur.

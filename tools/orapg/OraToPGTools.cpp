@@ -6,10 +6,8 @@
 #include "framework/core/TextLines.h"
 #include "platform/StrUtils.h"
 #include "platform/dataset/MemTable.h"
+#include "tools/orapg/OraToPGSupport.h"
 #include "tools/orapg/ParseTree.h"
-
-#include <QHash>
-#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -93,6 +91,12 @@ bool TOracleToPostGre::LoadXml(const QByteArray& Xml)
 bool TOracleToPostGre::XmlToPostgres()
 {
     W = TWalk{};
+    // The functions tables are the caller's between walks, who may change a
+    // row and keep the record count (a key edited, a row deleted and another
+    // appended): a key index kept from an earlier walk would find the row
+    // that was at its place, or miss the changed one.
+    FCatalogue.FFunctiiIndex = {};
+    FCatalogue.FFunctiiSetIndex = {};
     FNames.StartRoutine();
     FNames.Scopes.clear();
     const TNode root = FXmlDoc->Root();
@@ -105,24 +109,29 @@ bool TOracleToPostGre::XmlToPostgres()
 
 namespace {
 
-// The statements that raise as one: in a try region each runs in a block
-// of its own.
-bool RaisesAlone(const QString& Type);
 // The statements Oracle runs as SQL: a failed conversion in one is
 // INVALID_NUMBER, in any other VALUE_ERROR.
-bool IsSqlStatement(const QString& Type)
+bool IsSqlStatement(QStringView Type)
 {
-    static const QSet<QString> kinds = {
-        u"sstselect"_s,     u"sstinsert"_s,    u"sstupdate"_s,       u"sstdelete"_s,     u"sstmerge"_s,
-        u"sst_fetchstmt"_s, u"sst_openstmt"_s, u"sst_openforstmt"_s, u"sst_closestmt"_s, u"sstplsql_execimmestmt"_s};
-    return kinds.contains(Type);
+    struct TKind {
+        QStringView Name;
+    };
+    static const TKind kinds[] = {
+        {u"sstselect"},     {u"sstinsert"},    {u"sstupdate"},       {u"sstdelete"},     {u"sstmerge"},
+        {u"sst_fetchstmt"}, {u"sst_openstmt"}, {u"sst_openforstmt"}, {u"sst_closestmt"}, {u"sstplsql_execimmestmt"}};
+    return FindKind(kinds, Type) != nullptr;
 }
 
-bool RaisesAlone(const QString& Type)
+// The statements that raise as one: in a try region each runs in a block
+// of its own.
+bool RaisesAlone(QStringView Type)
 {
-    static const QSet<QString> kinds = {u"sst_assignstmt"_s, u"sstplsql_procbasicstmt"_s, u"sstl_raisestmt"_s,
-                                        u"sst_returnstmt"_s};
-    return kinds.contains(Type) || IsSqlStatement(Type);
+    struct TKind {
+        QStringView Name;
+    };
+    static const TKind kinds[] = {
+        {u"sst_assignstmt"}, {u"sstplsql_procbasicstmt"}, {u"sstl_raisestmt"}, {u"sst_returnstmt"}};
+    return FindKind(kinds, Type) != nullptr || IsSqlStatement(Type);
 }
 
 using THandler = void (*)(TOracleToPostGre& T, const TNode& Statement);
@@ -142,37 +151,42 @@ void TOracleToPostGre::PerformStmt(const TNode& aNode, bool inCreatePackageBody)
     using C = TOraCursorStatements;
     using D = TOraDeclarations;
     using R = TOraRoutines;
-    static const QHash<QString, THandler> handlers = {
-        {u"sstplsql_forallstmt"_s, &Handle<S, &S::PerformForAllStmt>},
-        {u"sst_closestmt"_s, &Handle<C, &C::PerformCloseStmt>},
-        {u"sst_exitstmt"_s, &Handle<S, &S::PerformExitStmt>},
-        {u"sstmerge"_s, &Handle<C, &C::PerformMergeStmt>},
-        {u"sst_block_with_label"_s, &Handle<S, &S::PerformBlockWithLabelStmt>},
-        {u"sst_openforstmt"_s, &Handle<C, &C::PerformOpenForStmt>},
-        {u"sstplsql_execimmestmt"_s, &Handle<C, &C::PerformExecuteImmediateStmt>},
-        {u"sst_returnstmt"_s, &Handle<S, &S::PerformReturnStmt>},
-        {u"sst_ifstmt"_s, &Handle<S, &S::PerformIfStmt>},
-        {u"sst_loopstmt"_s, &Handle<S, &S::PerformLoopStmt>},
-        {u"sst_assignstmt"_s, &Handle<D, &D::PerformAsignment>},
-        {u"sstplsql_createpackage"_s, &Handle<D, &D::PerformCreatePackage>},
-        {u"sstplsql_tabletypedef"_s, &Handle<D, &D::PerformTableTypeDecl>},
-        {u"sstplsql_createfunction"_s, &Handle<R, &R::PerformCreateFunction>},
-        {u"sstplsql_createprocedure"_s, &Handle<R, &R::PerformCreateProcedure>},
-        {u"sstcreateview"_s, &Handle<R, &R::PerformCreateView>},
-        {u"sstplsql_procbasicstmt"_s, &Handle<D, &D::PerformBasicStmt>},
-        {u"sstselect"_s, &Handle<C, &C::PerformSelectStmt>},
-        {u"sstinsert"_s, &Handle<C, &C::PerformInsertStmt>},
-        {u"sstupdate"_s, &Handle<C, &C::PerformUpdateStmt>},
-        {u"sstdelete"_s, &Handle<C, &C::PerformDeleteStmt>},
-        {u"sst_fetchstmt"_s, &Handle<C, &C::PerformFetchStmt>},
-        {u"sst_cursordecl"_s, &Handle<C, &C::PerformCursorDeclaration>},
-        {u"sst_openstmt"_s, &Handle<C, &C::PerformOpenCursorDeclaration>},
-        {u"sst_casestmt"_s, &Handle<S, &S::PerformCaseStmt>},
-        {u"sstl_raisestmt"_s, &Handle<S, &S::PerformRaise>},
-        {u"sstplsql_nullstmt"_s, &Handle<S, &S::PerformNullStmt>},
+    struct TKind {
+        QStringView Name;
+        THandler Handle;
     };
-    const QString type = NodeAttribute(aNode, u"type"_s);
-    const THandler h = handlers.value(type);
+    static const TKind kinds[] = {
+        {u"sstplsql_forallstmt", &Handle<S, &S::PerformForAllStmt>},
+        {u"sst_closestmt", &Handle<C, &C::PerformCloseStmt>},
+        {u"sst_exitstmt", &Handle<S, &S::PerformExitStmt>},
+        {u"sstmerge", &Handle<C, &C::PerformMergeStmt>},
+        {u"sst_block_with_label", &Handle<S, &S::PerformBlockWithLabelStmt>},
+        {u"sst_openforstmt", &Handle<C, &C::PerformOpenForStmt>},
+        {u"sstplsql_execimmestmt", &Handle<C, &C::PerformExecuteImmediateStmt>},
+        {u"sst_returnstmt", &Handle<S, &S::PerformReturnStmt>},
+        {u"sst_ifstmt", &Handle<S, &S::PerformIfStmt>},
+        {u"sst_loopstmt", &Handle<S, &S::PerformLoopStmt>},
+        {u"sst_assignstmt", &Handle<D, &D::PerformAsignment>},
+        {u"sstplsql_createpackage", &Handle<D, &D::PerformCreatePackage>},
+        {u"sstplsql_tabletypedef", &Handle<D, &D::PerformTableTypeDecl>},
+        {u"sstplsql_createfunction", &Handle<R, &R::PerformCreateFunction>},
+        {u"sstplsql_createprocedure", &Handle<R, &R::PerformCreateProcedure>},
+        {u"sstcreateview", &Handle<R, &R::PerformCreateView>},
+        {u"sstplsql_procbasicstmt", &Handle<D, &D::PerformBasicStmt>},
+        {u"sstselect", &Handle<C, &C::PerformSelectStmt>},
+        {u"sstinsert", &Handle<C, &C::PerformInsertStmt>},
+        {u"sstupdate", &Handle<C, &C::PerformUpdateStmt>},
+        {u"sstdelete", &Handle<C, &C::PerformDeleteStmt>},
+        {u"sst_fetchstmt", &Handle<C, &C::PerformFetchStmt>},
+        {u"sst_cursordecl", &Handle<C, &C::PerformCursorDeclaration>},
+        {u"sst_openstmt", &Handle<C, &C::PerformOpenCursorDeclaration>},
+        {u"sst_casestmt", &Handle<S, &S::PerformCaseStmt>},
+        {u"sstl_raisestmt", &Handle<S, &S::PerformRaise>},
+        {u"sstplsql_nullstmt", &Handle<S, &S::PerformNullStmt>},
+    };
+    const QString type = aNode.attribute(u"type");
+    const TKind* kind = FindKind(kinds, type);
+    const THandler h = kind ? kind->Handle : nullptr;
     if (!h && type != u"sstplsql_vardecl"_s) {
         TParseTree::SetChecked(aNode);
         CommentUnknownStatement(aNode, type);
