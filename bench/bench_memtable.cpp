@@ -736,7 +736,7 @@ void Array_3_Locate(benchmark::State& state)
     std::vector<std::string> keys;
     for (const QString& key : SearchKeys(state.range(0)))
         keys.push_back(key.toStdString());
-    TimeSearches(state, long(keys.size()), [&] {
+    const auto searchAll = [&] {
         long found = 0;
         for (const std::string& key : keys) {
             const auto at = std::lower_bound(records.begin(), records.end(), key,
@@ -744,7 +744,11 @@ void Array_3_Locate(benchmark::State& state)
             found += at != records.end() && at->Name == key ? 1 : 0;
         }
         return found;
-    });
+    };
+    // Warmed as the memory table's searches are (MemTable_3_Locate), so that
+    // neither side pays for the caches another benchmark left cold.
+    benchmark::DoNotOptimize(searchAll());
+    TimeSearches(state, long(keys.size()), searchAll);
 }
 
 // Reads every record in order as the memory table's walk hands its values

@@ -268,9 +268,10 @@ private:
     int FColumn = -1;
 };
 
-// Read at every step of a search: inline.
-inline const TStoredText* TKeySamples::RecordText(const TRecordStore& store, const TRecordSequence& view, size_t position,
-                                           TStoredText& text) const
+// Read at every step of a search: always inline (the compiler left it out
+// of line, a call at every record a search reads).
+Q_ALWAYS_INLINE const TStoredText* TKeySamples::RecordText(const TRecordStore& store, const TRecordSequence& view,
+                                                           size_t position, TStoredText& text) const
 {
     const quint32 record = view[position];
     if (store.IsNull(record, FColumn))

@@ -447,7 +447,9 @@ struct TAsciiOrder {
     const QStringView* Text = nullptr;
     bool Prefix = false;
 
-    int operator()(const TStoredText* text, bool whole) const
+    // Always inline: asked at every step of a search, and left out of line
+    // it was a call a step with the key reread from memory.
+    Q_ALWAYS_INLINE int operator()(const TStoredText* text, bool whole) const
     {
         if (!text)
             return -1;

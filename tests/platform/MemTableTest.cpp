@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -1079,6 +1080,43 @@ TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
 // (cedilla and comma) and their capitals, ASCII keys among non-ASCII texts
 // and the reverse: a small view and a large one answer as the whole view,
 // and a range on them holds what lies between its ends.
+// The byte order every text search rests on: as memcmp's sign, at every
+// length a word-wise compare splits differently (whole words, a last
+// overlapping word or half-word, single bytes), with the first difference
+// at every place, either way, between bytes below and above 0x80, and
+// with bytes after it that would order the other way.
+TEST(MemTable, BytesOrderAsMemcmpAtEveryLengthAndPlace)
+{
+    const auto sign = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+    const struct {
+        unsigned char low, high;
+    } pairs[] = {{'a', 'b'}, {0x00, 0x01}, {0x7F, 0x80}, {0x41, 0xC8}, {0xFE, 0xFF}};
+    for (int n = 0; n <= 40; ++n) {
+        std::vector<char> a;
+        for (int i = 0; i < n; ++i)
+            a.push_back(char('A' + i % 26));
+        const std::vector<char> b = a;
+        EXPECT_EQ(CompareBytesInline(a.data(), b.data(), n), 0) << n;
+        for (int at = 0; at < n; ++at) {
+            for (const auto& pair : pairs) {
+                std::vector<char> x = a, y = a;
+                x[size_t(at)] = char(pair.low);
+                y[size_t(at)] = char(pair.high);
+                // After the first difference, bytes ordering the other way.
+                for (int k = at + 1; k < n; ++k) {
+                    x[size_t(k)] = char(0xFF);
+                    y[size_t(k)] = char(0x00);
+                }
+                SCOPED_TRACE("length " + std::to_string(n) + ", differing at " + std::to_string(at));
+                EXPECT_EQ(CompareBytesInline(x.data(), y.data(), n), sign(std::memcmp(x.data(), y.data(), size_t(n))));
+                EXPECT_EQ(CompareBytesInline(y.data(), x.data(), n), sign(std::memcmp(y.data(), x.data(), size_t(n))));
+                const std::vector<char> same = x;
+                EXPECT_EQ(CompareBytesInline(x.data(), same.data(), n), 0);
+            }
+        }
+    }
+}
+
 TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstBytes)
 {
     const QString base = "abcdefghijklmnopq";
