@@ -156,7 +156,11 @@ const std::vector<TRow>& Rows()
 std::vector<TRow> RowsOf(long size) { return {Rows().begin(), Rows().begin() + size}; }
 
 // Texts of their own, made together as the array's keys are: a key shared
-// with its row would lie wherever that row's text does. Of the first size rows.
+// with its row would lie wherever that row's text does. Of the first size
+// rows. A small table's searches take a few milliseconds, which a busy
+// machine's interruptions swing by a third: there the same searches are run
+// over again (up to 50,000 a repetition), so that a repetition measures the
+// same thing with less noise, on every side alike.
 std::vector<QString> SearchKeys(long size = Records())
 {
     std::vector<QString> keys;
@@ -166,6 +170,10 @@ std::vector<QString> SearchKeys(long size = Records())
         const QString& name = rows[random.bounded(quint32(size))].Name;
         keys.emplace_back(name.constData(), name.size());
     }
+    const long passes = std::max(1L, 5 * Searches() / size);
+    for (long pass = 1; pass < passes; ++pass)
+        for (long i = 0; i < Searches(); ++i)
+            keys.push_back(keys[size_t(i)]);
     return keys;
 }
 
