@@ -856,8 +856,9 @@ namespace {
 // in a group or beside it, so many in one place that groups and segments
 // are halved again and again, whole groups and segments of them taken out,
 // each before all the others, and through another cursor over the same
-// records. names are the records' texts by ID (an invalid QVariant for a null);
-// fewer than a large view holds start a small view that grows into one.
+// records, and after changes kept for undoing are undone. names are the
+// records' texts by ID (an invalid QVariant for a null); fewer than a large
+// view holds start a small view that grows into one.
 void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::vector<QString>& keys)
 {
     struct TCase {
@@ -1040,6 +1041,29 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
         }
         check("after changes through another cursor");
         other.Close();
+        // Changes kept for undoing (an edit to a key, a removal, an append
+        // among the others), searched, then undone: the records and their
+        // texts are back where they were.
+        const std::vector<QVariant> before = names;
+        t.SetCachedUpdates(true);
+        for (int i = 0; i < 60; ++i) {
+            const QString& key = keys[size_t(i) * 5 % keys.size()];
+            if (i % 3 == 2) {
+                append(key);
+            } else if (t.Locate("ID", int(size_t(i) * 41 % names.size())) && i % 3 == 0) {
+                names[size_t(t.FieldByName("ID")->AsInteger())] = key;
+                t.Edit();
+                t.FieldByName("NAME")->SetAsString(key);
+                t.Post();
+            } else if (!t.IsEmpty()) {
+                t.Delete();
+            }
+        }
+        check("after changes kept for undoing");
+        t.CancelUpdates();
+        t.SetCachedUpdates(false);
+        names = before;
+        check("after the changes were undone");
         // The next session: the records saved and read back, sorted anew.
         TempExeFolder folder;
         const QString file = folder.File("Names.FDS");
@@ -1202,6 +1226,43 @@ TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstByte
             t.CancelRange();
         }
     }
+}
+
+// A search steps among the samples by their first twelve bytes where those
+// tell (see KeySamples.h): texts and keys that begin alike and differ, or end,
+// at every byte around the twelfth, up and down, by a NUL (which a text's end
+// must not be taken for), by a character of several bytes, and texts that
+// differ only past it: every search answers as the whole view does.
+TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAroundTheirTwelfthByte)
+{
+    const QString base = "Client 0123456789ab";
+    std::vector<QString> texts;
+    for (qsizetype length = 6; length <= base.size(); ++length) {
+        const QString text = base.left(length);
+        texts.push_back(text);
+        texts.push_back(text + QChar(0));
+        texts.push_back(text + QChar(0) + QChar(0) + "x");
+        for (qsizetype at = 6; at < length; ++at) {
+            for (const QChar c : {QChar(text[at].unicode() - 1), QChar(text[at].unicode() + 1), QChar(0),
+                                  QChar(0x103), QChar(0x7F)}) {
+                QString changed = text;
+                changed[at] = c;
+                texts.push_back(changed);
+            }
+        }
+    }
+    std::vector<QVariant> names;
+    for (size_t i = 0; i < 2 * texts.size(); ++i)
+        names.push_back(i % 67 == 0 ? QVariant() : QVariant(texts[(i * 53) % texts.size()]));
+    std::vector<QString> keys;
+    for (size_t i = 0; i < texts.size(); i += 2)
+        keys.push_back(texts[i]);
+    for (const QString& key : {QString(), QString(QChar(0)), QString("Client 0123"), QString("Client 01234"),
+                               QString("Client 012345"), QString("Client 01234") + QChar(0),
+                               QString("Client 01234") + QChar(0) + "a", QString("Client 01234~"),
+                               QString("Client 0123456789ab~")})
+        keys.push_back(key);
+    ExpectSearchesAnswerAsTheWholeView(names, keys);
 }
 
 // A text may begin with U+FEFF (a name pasted from a file that began with
