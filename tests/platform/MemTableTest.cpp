@@ -1141,21 +1141,38 @@ TEST(MemTable, BytesOrderAsMemcmpAtEveryLengthAndPlace)
     }
 }
 
-TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstBytes)
+namespace {
+// The leading parts of base from length first on (at least one), each
+// followed by itself going on with each of endings, and by copies of it with
+// one of its characters from first on changed: one down, one up, to NUL and
+// to each of others.
+std::vector<QString> TextsDifferingAtEachPlace(const QString& base, qsizetype first,
+                                               std::initializer_list<QString> endings = {},
+                                               std::initializer_list<QChar> others = {})
 {
-    const QString base = "abcdefghijklmnopq";
     std::vector<QString> texts;
-    for (qsizetype length = 1; length <= base.size(); ++length) {
+    for (qsizetype length = std::max<qsizetype>(first, 1); length <= base.size(); ++length) {
         const QString text = base.left(length);
         texts.push_back(text);
-        for (qsizetype at = 0; at < length; ++at) {
-            for (const QChar c : {QChar(text[at].unicode() - 1), QChar(text[at].unicode() + 1), QChar(0)}) {
+        for (const QString& ending : endings)
+            texts.push_back(text + ending);
+        for (qsizetype at = first; at < length; ++at) {
+            std::vector<QChar> changes = {QChar(text[at].unicode() - 1), QChar(text[at].unicode() + 1), QChar(0)};
+            changes.insert(changes.end(), others);
+            for (const QChar c : changes) {
                 QString changed = text;
                 changed[at] = c;
                 texts.push_back(changed);
             }
         }
     }
+    return texts;
+}
+} // namespace
+
+TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstBytes)
+{
+    std::vector<QString> texts = TextsDifferingAtEachPlace("abcdefghijklmnopq", 0);
     const char* romanian[] = {"şir", "șir", "Şir", "Șir", "ţară", "țară", "Ţară", "Țară", "măr", "Măr", "mâine",
                               "Mâine", "înger", "Înger", "abcdefgă", "abcdefgh\xC8\x99", "abcdefghijklmnoș", "ş", "ș"};
     for (const char* text : romanian)
@@ -1235,22 +1252,8 @@ TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstByte
 // differ only past it: every search answers as the whole view does.
 TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAroundTheirTwelfthByte)
 {
-    const QString base = "Client 0123456789ab";
-    std::vector<QString> texts;
-    for (qsizetype length = 6; length <= base.size(); ++length) {
-        const QString text = base.left(length);
-        texts.push_back(text);
-        texts.push_back(text + QChar(0));
-        texts.push_back(text + QChar(0) + QChar(0) + "x");
-        for (qsizetype at = 6; at < length; ++at) {
-            for (const QChar c : {QChar(text[at].unicode() - 1), QChar(text[at].unicode() + 1), QChar(0),
-                                  QChar(0x103), QChar(0x7F)}) {
-                QString changed = text;
-                changed[at] = c;
-                texts.push_back(changed);
-            }
-        }
-    }
+    const std::vector<QString> texts = TextsDifferingAtEachPlace(
+        "Client 0123456789ab", 6, {QString(QChar(0)), QString(QChar(0)) + QChar(0) + "x"}, {QChar(0x103), QChar(0x7F)});
     std::vector<QVariant> names;
     for (size_t i = 0; i < 2 * texts.size(); ++i)
         names.push_back(i % 67 == 0 ? QVariant() : QVariant(texts[(i * 53) % texts.size()]));
