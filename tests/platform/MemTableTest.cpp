@@ -962,6 +962,21 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
                 if (begins >= 0) {
                     EXPECT_EQ(t.FieldByName("ID")->AsInteger(), begins);
                 }
+                // With a second field: the last record equal to the key,
+                // past every other that matches the first; a Lookup (which
+                // heeds case) answers from the first equal in the view.
+                int last = -1, exact = -1;
+                for (size_t i = 0; i < order.size(); ++i) {
+                    if (texts[i] && texts[i]->compare(key, c.cs) == 0)
+                        last = order[i];
+                    if (exact < 0 && texts[i] && *texts[i] == key)
+                        exact = order[i];
+                }
+                if (last >= 0) {
+                    EXPECT_TRUE(t.Locate("NAME;ID", QVariantList{key, last}, options));
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), last);
+                }
+                EXPECT_EQ(t.Lookup("NAME", key, "ID"), exact >= 0 ? QVariant(exact) : QVariant());
             }
             // A null key, untyped or a null text as stored, finds the first null.
             const auto firstNull = std::find(texts.begin(), texts.end(), std::nullopt);
@@ -1064,6 +1079,26 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
         t.SetCachedUpdates(false);
         names = before;
         check("after the changes were undone");
+        // A range from the text a tenth of the way in to the one nine
+        // tenths in, then only the records a filter lets through, as a
+        // search form's filter row shows them: views made anew, searched.
+        const auto textNear = [&](int position) {
+            t.First();
+            t.MoveBy(position);
+            while (!t.Eof() && t.FieldByName("NAME")->IsNull())
+                t.Next();
+            return t.FieldByName("NAME")->AsString();
+        };
+        const int count = t.RecordCount();
+        t.SetRange({textNear(count / 10)}, {textNear(count * 9 / 10)});
+        EXPECT_GT(t.RecordCount(), count / 2);
+        check("within a range");
+        t.CancelRange();
+        t.SetOnFilterRecord([](TDataSet* d, bool& accept) { accept = d->FieldByName("ID")->AsInteger() % 3 != 0; });
+        t.SetFiltered(true);
+        check("filtered");
+        t.SetFiltered(false);
+        t.SetOnFilterRecord({});
         // The next session: the records saved and read back, sorted anew.
         TempExeFolder folder;
         const QString file = folder.File("Names.FDS");
