@@ -51,8 +51,12 @@ public:
                 std::memcpy(&head.High, data, 8);
                 std::memcpy(&head.Low, data + 8, 4);
             } else {
+                // No bytes come with no pointer (the order a search keeps
+                // for a group's rest has an empty key until it is set), and
+                // memcpy must not be given a null one even for none.
                 char bytes[12] = {};
-                std::memcpy(bytes, data, size);
+                if (size > 0)
+                    std::memcpy(bytes, data, size);
                 std::memcpy(&head.High, bytes, 8);
                 std::memcpy(&head.Low, bytes + 8, 4);
             }
