@@ -10,6 +10,7 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <QtEndian>
 #include <zlib.h>
 #include <gtest/gtest.h>
@@ -1203,6 +1204,20 @@ std::vector<QString> TextsDifferingAtEachPlace(const QString& base, qsizetype fi
     }
     return texts;
 }
+
+// Records' texts: texts copies times over, scattered by stride (prime to
+// their count), with a null every nullEvery-th; and keys, every keyEvery-th text.
+std::pair<std::vector<QVariant>, std::vector<QString>> ScatteredNames(const std::vector<QString>& texts, size_t copies,
+                                                                      size_t nullEvery, size_t stride, size_t keyEvery)
+{
+    std::vector<QVariant> names;
+    for (size_t i = 0; i < copies * texts.size(); ++i)
+        names.push_back(i % nullEvery == 0 ? QVariant() : QVariant(texts[(i * stride) % texts.size()]));
+    std::vector<QString> keys;
+    for (size_t i = 0; i < texts.size(); i += keyEvery)
+        keys.push_back(texts[i]);
+    return {names, keys};
+}
 } // namespace
 
 TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstBytes)
@@ -1213,11 +1228,8 @@ TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstByte
     for (const char* text : romanian)
         texts.push_back(QString::fromUtf8(text));
     std::vector<QVariant> names;
-    for (size_t i = 0; i < 3 * texts.size(); ++i)
-        names.push_back(i % 61 == 0 ? QVariant() : QVariant(texts[(i * 37) % texts.size()]));
     std::vector<QString> keys;
-    for (size_t i = 0; i < texts.size(); i += 3)
-        keys.push_back(texts[i]);
+    std::tie(names, keys) = ScatteredNames(texts, 3, 61, 37, 3);
     for (const char* key : {"şir", "ȘIR", "ŞIR", "ţ", "Ț", "abcdefgh", "abcdefghi", "abcdefgi", "abcdefgg",
                             "abcdefghijklmnop", "abcdefghijklmnoo", "abcdefghijklmnoq", "abcdefg", "ABCDEFGH", "â"})
         keys.push_back(QString::fromUtf8(key));
@@ -1290,11 +1302,8 @@ TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAroundTheirTwelfthByt
     const std::vector<QString> texts = TextsDifferingAtEachPlace(
         "Client 0123456789ab", 6, {QString(QChar(0)), QString(QChar(0)) + QChar(0) + "x"}, {QChar(0x103), QChar(0x7F)});
     std::vector<QVariant> names;
-    for (size_t i = 0; i < 2 * texts.size(); ++i)
-        names.push_back(i % 67 == 0 ? QVariant() : QVariant(texts[(i * 53) % texts.size()]));
     std::vector<QString> keys;
-    for (size_t i = 0; i < texts.size(); i += 2)
-        keys.push_back(texts[i]);
+    std::tie(names, keys) = ScatteredNames(texts, 2, 67, 53, 2);
     for (const QString& key : {QString(), QString(QChar(0)), QString("Client 0123"), QString("Client 01234"),
                                QString("Client 012345"), QString("Client 01234") + QChar(0),
                                QString("Client 01234") + QChar(0) + "a", QString("Client 01234~"),
