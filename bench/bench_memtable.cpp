@@ -161,7 +161,11 @@ const std::vector<TRow>& Rows()
 std::vector<TRow> RowsOf(long size) { return {Rows().begin(), Rows().begin() + size}; }
 
 // Texts of their own, made together as the array's keys are: a key shared
-// with its row would lie wherever that row's text does. Of the first size rows.
+// with its row would lie wherever that row's text does. Of the first size
+// rows. A small table's searches take a few milliseconds, which a busy
+// machine's interruptions swing by a third: there the same searches are run
+// over again (up to 50,000 a repetition), so that a repetition measures the
+// same thing with less noise, on every side alike.
 std::vector<QString> SearchKeys(long size = Records())
 {
     std::vector<QString> keys;
@@ -171,6 +175,10 @@ std::vector<QString> SearchKeys(long size = Records())
         const QString& name = rows[random.bounded(quint32(size))].Name;
         keys.emplace_back(name.constData(), name.size());
     }
+    const long passes = std::max(1L, 5 * Searches() / size);
+    for (long pass = 1; pass < passes; ++pass)
+        for (long i = 0; i < Searches(); ++i)
+            keys.push_back(keys[size_t(i)]);
     return keys;
 }
 
@@ -757,7 +765,7 @@ void Array_3_Locate(benchmark::State& state)
     std::vector<std::string> keys;
     for (const QString& key : SearchKeys(state.range(0)))
         keys.push_back(key.toStdString());
-    TimeSearches(state, long(keys.size()), [&] {
+    const auto searchAll = [&] {
         long found = 0;
         for (const std::string& key : keys) {
             const auto at = std::lower_bound(records.begin(), records.end(), key,
@@ -765,7 +773,11 @@ void Array_3_Locate(benchmark::State& state)
             found += at != records.end() && at->Name == key ? 1 : 0;
         }
         return found;
-    });
+    };
+    // Warmed as the memory table's searches are (MemTable_3_Locate), so that
+    // neither side pays for the caches another benchmark left cold.
+    benchmark::DoNotOptimize(searchAll());
+    TimeSearches(state, long(keys.size()), searchAll);
 }
 
 // Reads every record in order as the memory table's walk hands its values

@@ -29,17 +29,20 @@ size_t WholeCharacters(const TStoredText& text, size_t count)
 }
 } // namespace
 
-// Places are 32 bits: a block that would outgrow them is not made.
-bool TKeySamples::AddSample(std::vector<quint32>& places, std::vector<char>& bytes, size_t index,
+// Places are 32 bits: a block that would outgrow them is not made. A null
+// sample's head is that of an empty text: it orders first, and a key whose
+// head is the same (one empty, or of NULs alone) leaves it to the order.
+bool TKeySamples::AddSample(std::vector<TPlace>& places, std::vector<char>& bytes, size_t index,
                             const TStoredText* text)
 {
     if (!text) {
-        places.insert(places.begin() + ptrdiff_t(index), kNull);
+        places.insert(places.begin() + ptrdiff_t(index), TPlace{0, 0, kNull});
         return true;
     }
     if (bytes.size() + sizeof(quint32) + size_t(text->Size) >= kNull)
         return false;
-    places.insert(places.begin() + ptrdiff_t(index), quint32(bytes.size()));
+    const THead words = THead::Of(text->Data, size_t(text->Size));
+    places.insert(places.begin() + ptrdiff_t(index), TPlace{words.High, words.Low, quint32(bytes.size())});
     const quint32 head = quint32(text->Size) | (text->Ascii ? 0 : kNotAscii);
     const char* h = reinterpret_cast<const char*>(&head);
     bytes.insert(bytes.end(), h, h + sizeof head);
@@ -47,7 +50,7 @@ bool TKeySamples::AddSample(std::vector<quint32>& places, std::vector<char>& byt
     return true;
 }
 
-bool TKeySamples::ReplaceSample(std::vector<quint32>& places, std::vector<char>& bytes, size_t& garbage, size_t index,
+bool TKeySamples::ReplaceSample(std::vector<TPlace>& places, std::vector<char>& bytes, size_t& garbage, size_t index,
                                 const TStoredText* text)
 {
     TStoredText old;
@@ -59,7 +62,7 @@ bool TKeySamples::ReplaceSample(std::vector<quint32>& places, std::vector<char>&
     if (garbage <= bytes.size() / 2)
         return true;
     // The samples again, without the bytes left behind.
-    std::vector<quint32> kept;
+    std::vector<TPlace> kept;
     std::vector<char> packed;
     kept.reserve(places.size());
     packed.reserve(bytes.size() - garbage);
@@ -189,7 +192,7 @@ bool TKeySamples::Joins(const TSegment& segment, size_t group, const TStoredText
         return true;
     if (!text || size_t(text->Size) < shared)
         return false;
-    return std::memcmp(text->Data, segment.Bytes.data() + segment.Places[group] + sizeof(quint32), shared) == 0;
+    return std::memcmp(text->Data, segment.Bytes.data() + segment.Places[group].At + sizeof(quint32), shared) == 0;
 }
 
 void TKeySamples::ShiftStarts(size_t s, ptrdiff_t step)
@@ -345,7 +348,7 @@ void TKeySamples::Erased(const TRecordStore& store, const TRecordSequence& view,
 
 void TKeySamples::PrefetchSamples(const TSegment& segment)
 {
-    for (size_t i = 0; i < segment.Places.size(); i += 64 / sizeof(quint32))
+    for (size_t i = 0; i < segment.Places.size(); i += 64 / sizeof(TPlace))
         __builtin_prefetch(&segment.Places[i]);
     for (size_t at = 0; at < std::min(segment.Bytes.size(), size_t(4096)); at += 64)
         __builtin_prefetch(segment.Bytes.data() + at);
@@ -371,9 +374,9 @@ void TKeySamples::ReadAhead(const TRecordStore& store, const TRecordSequence& vi
 size_t TKeySamples::MemoryUsed() const
 {
     size_t bytes = FSegments.capacity() * sizeof(TSegment) + FStarts.capacity() * sizeof(size_t) +
-                   FTopPlaces.capacity() * sizeof(quint32) + FTopBytes.capacity();
+                   FTopPlaces.capacity() * sizeof(TPlace) + FTopBytes.capacity();
     for (const TSegment& s : FSegments)
-        bytes += (s.Starts.capacity() + s.Shared.capacity()) * sizeof(quint16) + s.Places.capacity() * sizeof(quint32) +
+        bytes += (s.Starts.capacity() + s.Shared.capacity()) * sizeof(quint16) + s.Places.capacity() * sizeof(TPlace) +
                  s.Bytes.capacity() + s.Parts.capacity();
     return bytes;
 }

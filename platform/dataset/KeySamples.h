@@ -20,15 +20,53 @@
 #include "platform/dataset/RecordSequence.h"
 #include "platform/dataset/RecordStore.h"
 
+#include <QtEndian>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 class TKeySamples {
 public:
     // Records per group and groups per segment, as made.
     static constexpr size_t kStep = 32;
+
+    // The first twelve bytes of a text (zeros past its end), as two numbers
+    // that order as the bytes do: kept beside each sample's place, they tell
+    // most steps among the samples from one read, where the text itself lies
+    // elsewhere, a second read that waits on the first. Texts whose heads
+    // differ order as their heads do, for any key: a byte past the shorter
+    // one's end reads 0, which orders it first, as its end does; heads that
+    // are equal (texts that begin alike, or one that goes on with NULs)
+    // leave the order to the texts.
+    struct THead {
+        quint64 High = 0;
+        quint32 Low = 0;
+        // Inline: made for every search's key.
+        static THead Of(const char* data, size_t size)
+        {
+            THead head;
+            if (size >= 12) {
+                std::memcpy(&head.High, data, 8);
+                std::memcpy(&head.Low, data + 8, 4);
+            } else {
+                // No bytes come with no pointer (the order a search keeps
+                // for a group's rest has an empty key until it is set), and
+                // memcpy must not be given a null one even for none.
+                char bytes[12] = {};
+                if (size > 0)
+                    std::memcpy(bytes, data, size);
+                std::memcpy(&head.High, bytes, 8);
+                std::memcpy(&head.Low, bytes + 8, 4);
+            }
+            head.High = qFromBigEndian(head.High);
+            head.Low = qFromBigEndian(head.Low);
+            return head;
+        }
+        bool operator==(const THead&) const = default;
+        bool operator<(const THead& o) const { return High != o.High ? High < o.High : Low < o.Low; }
+    };
 
     bool Empty() const { return FSegments.empty(); }
     void Clear();
@@ -55,7 +93,9 @@ public:
     // once from the bytes all its records begin with: AfterShared(shared,
     // side, rest) sets side (below 0 all before, above 0 none), or when 0
     // rest, its type TAfter, an order of the bytes after them; false where
-    // it cannot.
+    // it cannot. An order whose texts order by their bytes, as memcmp does,
+    // gives the key's head as KeyHead: a sample whose head differs is then
+    // ordered by its head alone.
     template <typename Order>
     size_t LowerBound(const TRecordStore& store, const TRecordSequence& view, Order order) const
     {
@@ -123,10 +163,18 @@ private:
     // record: two bytes, the record's next ASCII characters after the shared
     // ones (0 past the last kept), kWhole in the first when its text ends
     // there; a null text keeps 0, then kWhole (and its group shares none).
+    // A sample's place in Bytes and its head, kept together (in 16 bytes)
+    // so that every change of the samples moves both.
+    struct TPlace {
+        quint64 High = 0;
+        quint32 Low = 0;
+        quint32 At = 0;
+        THead Head() const { return {High, Low}; }
+    };
     struct TSegment {
         std::vector<quint16> Starts;
         std::vector<quint16> Shared;
-        std::vector<quint32> Places;
+        std::vector<TPlace> Places;
         std::vector<char> Bytes;
         std::vector<quint8> Parts;
         // Bytes of samples replaced since Bytes was made.
@@ -175,15 +223,26 @@ private:
 
     // The first sample from low to high of a block that is not before.
     template <typename Order>
-    static size_t SampleLowerBound(const std::vector<quint32>& places, const std::vector<char>& bytes, size_t low,
+    static size_t SampleLowerBound(const std::vector<TPlace>& places, const std::vector<char>& bytes, size_t low,
                                    size_t high, Order& order)
     {
         // Chosen without a branch: which half holds the answer cannot be
         // foreseen, and a wrong guess at every step costs more than the step.
         while (low < high) {
             const size_t mid = (low + high) / 2;
-            TStoredText text;
-            const bool before = order(SampleText(places, bytes, mid, text), true) < 0;
+            bool before;
+            if constexpr (requires { order.KeyHead; }) {
+                const THead head = places[mid].Head();
+                if (head == order.KeyHead) [[unlikely]] {
+                    TStoredText text;
+                    before = order(SampleText(places, bytes, mid, text), true) < 0;
+                } else {
+                    before = head < order.KeyHead;
+                }
+            } else {
+                TStoredText text;
+                before = order(SampleText(places, bytes, mid, text), true) < 0;
+            }
             low = before ? mid + 1 : low;
             high = before ? high : mid;
         }
@@ -209,16 +268,16 @@ private:
     static constexpr quint8 kWhole = 0x80u;
     // Appends a text (null: a null one) to a block of samples at index
     // (a new place there); false when the block would outgrow its 32-bit places.
-    static bool AddSample(std::vector<quint32>& places, std::vector<char>& bytes, size_t index,
+    static bool AddSample(std::vector<TPlace>& places, std::vector<char>& bytes, size_t index,
                           const TStoredText* text);
     // A sample's text (read into text), null for a null one. Each is kept
     // at its place in bytes: its length with kNotAscii for a text that is
     // not all ASCII, then its UTF-8.
-    static const TStoredText* SampleText(const std::vector<quint32>& places, const std::vector<char>& bytes,
+    static const TStoredText* SampleText(const std::vector<TPlace>& places, const std::vector<char>& bytes,
                                          size_t i, TStoredText& text);
     // Sets the sample at index to text, leaving the old one's bytes behind
     // (made again once more than half are left behind); false as AddSample.
-    static bool ReplaceSample(std::vector<quint32>& places, std::vector<char>& bytes, size_t& garbage, size_t index,
+    static bool ReplaceSample(std::vector<TPlace>& places, std::vector<char>& bytes, size_t& garbage, size_t index,
                               const TStoredText* text);
     // The record's two bytes after the shared ones.
     static void MakePart(const TStoredText* text, size_t shared, quint8* part);
@@ -258,7 +317,7 @@ private:
     // By segment: the view position of its first record.
     std::vector<size_t> FStarts;
     // By segment, its first sample again, kept as a segment keeps its samples.
-    std::vector<quint32> FTopPlaces;
+    std::vector<TPlace> FTopPlaces;
     std::vector<char> FTopBytes;
     size_t FTopGarbage = 0;
     // The view's size, assignment and count of changes they follow.
@@ -268,9 +327,10 @@ private:
     int FColumn = -1;
 };
 
-// Read at every step of a search: inline.
-inline const TStoredText* TKeySamples::RecordText(const TRecordStore& store, const TRecordSequence& view, size_t position,
-                                           TStoredText& text) const
+// Read at every step of a search: always inline (the compiler left it out
+// of line, a call at every record a search reads).
+Q_ALWAYS_INLINE const TStoredText* TKeySamples::RecordText(const TRecordStore& store, const TRecordSequence& view,
+                                                           size_t position, TStoredText& text) const
 {
     const quint32 record = view[position];
     if (store.IsNull(record, FColumn))
@@ -279,10 +339,10 @@ inline const TStoredText* TKeySamples::RecordText(const TRecordStore& store, con
     return &text;
 }
 
-inline const TStoredText* TKeySamples::SampleText(const std::vector<quint32>& places, const std::vector<char>& bytes,
-                                           size_t i, TStoredText& text)
+inline const TStoredText* TKeySamples::SampleText(const std::vector<TPlace>& places, const std::vector<char>& bytes,
+                                                  size_t i, TStoredText& text)
 {
-    const quint32 place = places[i];
+    const quint32 place = places[i].At;
     if (place == kNull)
         return nullptr;
     quint32 head;
@@ -298,7 +358,7 @@ inline TStoredText TKeySamples::SharedPart(const TSegment& segment, size_t group
     // A null sample's group shares none (and has no place in Bytes).
     if (size == 0)
         return {nullptr, 0, true};
-    return {segment.Bytes.data() + segment.Places[group] + sizeof(quint32), qsizetype(size),
+    return {segment.Bytes.data() + segment.Places[group].At + sizeof(quint32), qsizetype(size),
             (shared & kSharedNotAscii) == 0};
 }
 

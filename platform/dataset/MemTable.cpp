@@ -417,8 +417,15 @@ struct TAsciiOrder {
     QByteArrayView Key;
     const QStringView* Text = nullptr;
     bool Prefix = false;
+    // The key's head, for the steps among the samples: texts order by their
+    // bytes here (one not all ASCII against an ASCII key as well, its UTF-8
+    // and its UTF-16 ordering alike). The rest of AfterShared has a stale
+    // one, which only the samples read.
+    TKeySamples::THead KeyHead = TKeySamples::THead::Of(Key.data(), size_t(Key.size()));
 
-    int operator()(const TStoredText* text, bool whole) const
+    // Always inline: asked at every step of a search, and left out of line
+    // it was a call a step with the key reread from memory.
+    Q_ALWAYS_INLINE int operator()(const TStoredText* text, bool whole) const
     {
         if (!text)
             return -1;
@@ -767,9 +774,24 @@ int TMemTable::LocateRecord(std::span<TField* const> keys, std::span<const QVari
         if (!text || FSortKeys[0].CaseInsensitive == options.testFlag(loCaseInsensitive)) {
             const bool prefix = text && options.testFlag(loPartialKey);
             const TReadyKey first = ReadyKey(*FStore, FSortKeys, values, 1);
+            // An ASCII key against a text heeding case is weighed inline,
+            // as the search weighs it (equal in any order, which only
+            // turns unequal ones around); anything else as records compare.
+            const int column = FSortKeys[0].Column;
+            const TStoreKey& value = first.front();
+            const bool ascii = FStore->Kind(column) == vkText && !value.Null && value.Ascii &&
+                               !FSortKeys[0].CaseInsensitive;
+            const TAsciiOrder order{QByteArrayView(value.Latin1.data(), value.Latin1.size()), &value.Text, prefix};
+            const auto matchesFirst = [&](quint32 record) {
+                if (!ascii)
+                    return CompareToReady(*FStore, FSortKeys, record, first, prefix) == 0;
+                TStoredText stored;
+                const bool null = FStore->IsNull(record, column);
+                return order(null ? nullptr : &(stored = FStore->Text(record, column)), true) == 0;
+            };
             for (int pos = LowerBound(first, prefix); size_t(pos) < FView.size(); ++pos) {
                 const quint32 record = FView[size_t(pos)];
-                if (CompareToReady(*FStore, FSortKeys, record, first, prefix) != 0)
+                if (!matchesFirst(record))
                     break;
                 bool match = true;
                 for (size_t k = 1; k < keys.size() && match; ++k)

@@ -7,10 +7,12 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <QtEndian>
 #include <zlib.h>
 #include <gtest/gtest.h>
@@ -926,8 +928,9 @@ namespace {
 // in a group or beside it, so many in one place that groups and segments
 // are halved again and again, whole groups and segments of them taken out,
 // each before all the others, and through another cursor over the same
-// records. names are the records' texts by ID (an invalid QVariant for a null);
-// fewer than a large view holds start a small view that grows into one.
+// records, and after changes kept for undoing are undone. names are the
+// records' texts by ID (an invalid QVariant for a null); fewer than a large
+// view holds start a small view that grows into one.
 void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::vector<QString>& keys)
 {
     struct TCase {
@@ -1031,6 +1034,21 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
                 if (begins >= 0) {
                     EXPECT_EQ(t.FieldByName("ID")->AsInteger(), begins);
                 }
+                // With a second field: the last record equal to the key,
+                // past every other that matches the first; a Lookup (which
+                // heeds case) answers from the first equal in the view.
+                int last = -1, exact = -1;
+                for (size_t i = 0; i < order.size(); ++i) {
+                    if (texts[i] && texts[i]->compare(key, c.cs) == 0)
+                        last = order[i];
+                    if (exact < 0 && texts[i] && *texts[i] == key)
+                        exact = order[i];
+                }
+                if (last >= 0) {
+                    EXPECT_TRUE(t.Locate("NAME;ID", QVariantList{key, last}, options));
+                    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), last);
+                }
+                EXPECT_EQ(t.Lookup("NAME", key, "ID"), exact >= 0 ? QVariant(exact) : QVariant());
             }
             // A null key, untyped or a null text as stored, finds the first null.
             const auto firstNull = std::find(texts.begin(), texts.end(), std::nullopt);
@@ -1110,6 +1128,49 @@ void ExpectSearchesAnswerAsTheWholeView(std::vector<QVariant> names, const std::
         }
         check("after changes through another cursor");
         other.Close();
+        // Changes kept for undoing (an edit to a key, a removal, an append
+        // among the others), searched, then undone: the records and their
+        // texts are back where they were.
+        const std::vector<QVariant> before = names;
+        t.SetCachedUpdates(true);
+        for (int i = 0; i < 60; ++i) {
+            const QString& key = keys[size_t(i) * 5 % keys.size()];
+            if (i % 3 == 2) {
+                append(key);
+            } else if (t.Locate("ID", int(size_t(i) * 41 % names.size())) && i % 3 == 0) {
+                names[size_t(t.FieldByName("ID")->AsInteger())] = key;
+                t.Edit();
+                t.FieldByName("NAME")->SetAsString(key);
+                t.Post();
+            } else if (!t.IsEmpty()) {
+                t.Delete();
+            }
+        }
+        check("after changes kept for undoing");
+        t.CancelUpdates();
+        t.SetCachedUpdates(false);
+        names = before;
+        check("after the changes were undone");
+        // A range from the text a tenth of the way in to the one nine
+        // tenths in, then only the records a filter lets through, as a
+        // search form's filter row shows them: views made anew, searched.
+        const auto textNear = [&](int position) {
+            t.First();
+            t.MoveBy(position);
+            while (!t.Eof() && t.FieldByName("NAME")->IsNull())
+                t.Next();
+            return t.FieldByName("NAME")->AsString();
+        };
+        const int count = t.RecordCount();
+        t.SetRange({textNear(count / 10)}, {textNear(count * 9 / 10)});
+        EXPECT_GT(t.RecordCount(), count / 2);
+        check("within a range");
+        t.CancelRange();
+        t.SetOnFilterRecord([](TDataSet* d, bool& accept) { accept = d->FieldByName("ID")->AsInteger() % 3 != 0; });
+        t.SetFiltered(true);
+        check("filtered");
+        t.SetFiltered(false);
+        t.SetOnFilterRecord({});
         // The next session: the records saved and read back, sorted anew.
         TempExeFolder folder;
         const QString file = folder.File("Names.FDS");
@@ -1150,31 +1211,96 @@ TEST(MemTable, SearchesOfALargeViewAnswerAsTheWholeView)
 // (cedilla and comma) and their capitals, ASCII keys among non-ASCII texts
 // and the reverse: a small view and a large one answer as the whole view,
 // and a range on them holds what lies between its ends.
-TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstBytes)
+// The byte order every text search rests on: as memcmp's sign, at every
+// length a word-wise compare splits differently (whole words, a last
+// overlapping word or half-word, single bytes), with the first difference
+// at every place, either way, between bytes below and above 0x80, and
+// with bytes after it that would order the other way.
+TEST(MemTable, BytesOrderAsMemcmpAtEveryLengthAndPlace)
 {
-    const QString base = "abcdefghijklmnopq";
+    const auto sign = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+    const struct {
+        unsigned char low, high;
+    } pairs[] = {{'a', 'b'}, {0x00, 0x01}, {0x7F, 0x80}, {0x41, 0xC8}, {0xFE, 0xFF}};
+    for (int n = 0; n <= 40; ++n) {
+        std::vector<char> a;
+        for (int i = 0; i < n; ++i)
+            a.push_back(char('A' + i % 26));
+        const std::vector<char> b = a;
+        EXPECT_EQ(CompareBytesInline(a.data(), b.data(), n), 0) << n;
+        for (int at = 0; at < n; ++at) {
+            for (const auto& pair : pairs) {
+                std::vector<char> x = a, y = a;
+                x[size_t(at)] = char(pair.low);
+                y[size_t(at)] = char(pair.high);
+                // After the first difference, bytes ordering the other way.
+                for (int k = at + 1; k < n; ++k) {
+                    x[size_t(k)] = char(0xFF);
+                    y[size_t(k)] = char(0x00);
+                }
+                SCOPED_TRACE("length " + std::to_string(n) + ", differing at " + std::to_string(at));
+                EXPECT_EQ(CompareBytesInline(x.data(), y.data(), n), sign(std::memcmp(x.data(), y.data(), size_t(n))));
+                EXPECT_EQ(CompareBytesInline(y.data(), x.data(), n), sign(std::memcmp(y.data(), x.data(), size_t(n))));
+                const std::vector<char> same = x;
+                EXPECT_EQ(CompareBytesInline(x.data(), same.data(), n), 0);
+            }
+        }
+    }
+}
+
+namespace {
+// The leading parts of base from length first on (at least one), each
+// followed by itself going on with each of endings, and by copies of it with
+// one of its characters from first on changed: one down, one up, to NUL and
+// to each of others.
+std::vector<QString> TextsDifferingAtEachPlace(const QString& base, qsizetype first,
+                                               std::initializer_list<QString> endings = {},
+                                               std::initializer_list<QChar> others = {})
+{
     std::vector<QString> texts;
-    for (qsizetype length = 1; length <= base.size(); ++length) {
+    for (qsizetype length = std::max<qsizetype>(first, 1); length <= base.size(); ++length) {
         const QString text = base.left(length);
         texts.push_back(text);
-        for (qsizetype at = 0; at < length; ++at) {
-            for (const QChar c : {QChar(text[at].unicode() - 1), QChar(text[at].unicode() + 1), QChar(0)}) {
+        for (const QString& ending : endings)
+            texts.push_back(text + ending);
+        for (qsizetype at = first; at < length; ++at) {
+            std::vector<QChar> changes = {QChar(text[at].unicode() - 1), QChar(text[at].unicode() + 1), QChar(0)};
+            changes.insert(changes.end(), others);
+            for (const QChar c : changes) {
                 QString changed = text;
                 changed[at] = c;
                 texts.push_back(changed);
             }
         }
     }
+    return texts;
+}
+
+// Records' texts: texts copies times over, scattered by stride (prime to
+// their count), with a null every nullEvery-th; and keys, every keyEvery-th text.
+std::pair<std::vector<QVariant>, std::vector<QString>> ScatteredNames(const std::vector<QString>& texts, size_t copies,
+                                                                      size_t nullEvery, size_t stride, size_t keyEvery)
+{
+    std::vector<QVariant> names;
+    for (size_t i = 0; i < copies * texts.size(); ++i)
+        names.push_back(i % nullEvery == 0 ? QVariant() : QVariant(texts[(i * stride) % texts.size()]));
+    std::vector<QString> keys;
+    for (size_t i = 0; i < texts.size(); i += keyEvery)
+        keys.push_back(texts[i]);
+    return {names, keys};
+}
+} // namespace
+
+TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstBytes)
+{
+    std::vector<QString> texts = TextsDifferingAtEachPlace("abcdefghijklmnopq", 0);
     const char* romanian[] = {"şir", "șir", "Şir", "Șir", "ţară", "țară", "Ţară", "Țară", "măr", "Măr", "mâine",
                               "Mâine", "înger", "Înger", "abcdefgă", "abcdefgh\xC8\x99", "abcdefghijklmnoș", "ş", "ș"};
     for (const char* text : romanian)
         texts.push_back(QString::fromUtf8(text));
     std::vector<QVariant> names;
-    for (size_t i = 0; i < 3 * texts.size(); ++i)
-        names.push_back(i % 61 == 0 ? QVariant() : QVariant(texts[(i * 37) % texts.size()]));
     std::vector<QString> keys;
-    for (size_t i = 0; i < texts.size(); i += 3)
-        keys.push_back(texts[i]);
+    std::tie(names, keys) = ScatteredNames(texts, 3, 61, 37, 3);
     for (const char* key : {"şir", "ȘIR", "ŞIR", "ţ", "Ț", "abcdefgh", "abcdefghi", "abcdefgi", "abcdefgg",
                             "abcdefghijklmnop", "abcdefghijklmnoo", "abcdefghijklmnoq", "abcdefg", "ABCDEFGH", "â"})
         keys.push_back(QString::fromUtf8(key));
@@ -1235,6 +1361,26 @@ TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAtAnyOfTheirFirstByte
             t.CancelRange();
         }
     }
+}
+
+// A search steps among the samples by their first twelve bytes where those
+// tell (see KeySamples.h): texts and keys that begin alike and differ, or end,
+// at every byte around the twelfth, up and down, by a NUL (which a text's end
+// must not be taken for), by a character of several bytes, and texts that
+// differ only past it: every search answers as the whole view does.
+TEST(MemTable, SearchesAnswerAsTheWholeViewWhereTextsDifferAroundTheirTwelfthByte)
+{
+    const std::vector<QString> texts = TextsDifferingAtEachPlace(
+        "Client 0123456789ab", 6, {QString(QChar(0)), QString(QChar(0)) + QChar(0) + "x"}, {QChar(0x103), QChar(0x7F)});
+    std::vector<QVariant> names;
+    std::vector<QString> keys;
+    std::tie(names, keys) = ScatteredNames(texts, 2, 67, 53, 2);
+    for (const QString& key : {QString(), QString(QChar(0)), QString("Client 0123"), QString("Client 01234"),
+                               QString("Client 012345"), QString("Client 01234") + QChar(0),
+                               QString("Client 01234") + QChar(0) + "a", QString("Client 01234~"),
+                               QString("Client 0123456789ab~")})
+        keys.push_back(key);
+    ExpectSearchesAnswerAsTheWholeView(names, keys);
 }
 
 // A text may begin with U+FEFF (a name pasted from a file that began with
