@@ -76,8 +76,9 @@ TEST(RoutinesTest, ARoutineIsFoundUnderAnySpellingOfItsName)
         schema.AddRoutine(c.Package, c.Name, routine);
         const TOraRoutine* found = schema.Routine(c.AskedPackage, c.AskedName);
         EXPECT_EQ(found != nullptr, c.Found);
-        if (found && c.Found)
+        if (found && c.Found) {
             EXPECT_EQ(found->Parameters.size(), 1);
+        }
     }
 }
 
