@@ -11,7 +11,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/FilterExpression.h"
-#include "platform/dataset/MemTable.h"
+#include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
 #include "platform/StrUtils.h"
 
@@ -35,9 +35,9 @@ qint64 AfterDay(const QDate& d) { return Midnight(d.addDays(1)); }
 // 10^decimals; false where the value comes from elsewhere (an edit buffer).
 bool StoredDecimal(const TField* field, qint64& scaled, int& decimals)
 {
-    const auto* table = qobject_cast<const TMemTable*>(field->DataSet());
+    const TDataSet* dataSet = field->DataSet();
     quint32 record = 0;
-    const TRecordStore* store = table ? table->StoredValue(field, record) : nullptr;
+    const TRecordStore* store = dataSet ? dataSet->StoredValue(field, record) : nullptr;
     const int column = field->FieldNo() - 1;
     if (!store || store->Kind(column) != vkScaled || store->IsNull(record, column))
         return false;

@@ -4,7 +4,6 @@
 #include "platform/db/SqliteDriver.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/dataset/MemTable.h"
 #include "platform/dataset/RecordStore.h"
 
 #include <sqlite3.h>
@@ -38,8 +37,6 @@ struct Table : sqlite3_vtab {
 
 struct Cursor : sqlite3_vtab_cursor {
     QPointer<TDataSet> DataSet;
-    // The same when it keeps its records in a store, whose values are read as kept.
-    TMemTable* Table = nullptr;
     QList<TField*> Fields;
     int Row = 0;
     int Count = 0;
@@ -127,7 +124,6 @@ int Filter(sqlite3_vtab_cursor* cur, int, const char*, int, sqlite3_value**)
         c->Fields.append(f);
     }
     c->DataSet = ds;
-    c->Table = qobject_cast<TMemTable*>(ds);
     c->Row = 0;
     c->Count = ds->DisplayCount();
     return SQLITE_OK;
@@ -195,7 +191,8 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int column)
         return SetError(cur->pVtab, QStringLiteral("A dataset used as a table was freed during the statement"));
     c->DataSet->SetDisplayRecord(c->Row);
     quint32 record = 0;
-    const TRecordStore* store = c->Table ? c->Table->StoredValue(c->Fields[column], record) : nullptr;
+    // A dataset that keeps its records in a store gives its values as kept.
+    const TRecordStore* store = c->DataSet->StoredValue(c->Fields[column], record);
     if (store && StoredResult(ctx, *store, record, c->Fields[column]->FieldNo() - 1))
         return SQLITE_OK;
     QVariant v;
