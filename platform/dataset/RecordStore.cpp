@@ -161,6 +161,35 @@ void WidenAscii(const char* in, qsizetype size, char16_t* out)
         out[i] = char16_t(quint8(in[i]));
 }
 
+// UTF-16 units to their low bytes, eight at a time where the processor can
+// (the last block overlapping the one before it); answers whether every
+// unit was ASCII, for only then are the bytes the text. Made for every
+// search's key: a unit at a time was a tenth of a search's instructions.
+bool NarrowAscii(const char16_t* in, qsizetype size, char* out)
+{
+#ifdef __SSE2__
+    if (size >= 8) {
+        __m128i all = _mm_setzero_si128();
+        const auto narrow8 = [&](qsizetype at) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+            all = _mm_or_si128(all, units);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(units, units));
+        };
+        for (qsizetype i = 0; i + 8 < size; i += 8)
+            narrow8(i);
+        narrow8(size - 8);
+        const __m128i high = _mm_and_si128(all, _mm_set1_epi16(qint16(0xFF80)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
+    char16_t all = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        all |= in[i];
+        out[i] = char(in[i]);
+    }
+    return all < 0x80;
+}
+
 // A kept text that is not all ASCII in UTF-16 into out, which has room for
 // its byte count in units (UTF-8 never takes fewer bytes than UTF-16 units);
 // gives the units written. A leading U+FEFF is part of the text, as its
@@ -736,16 +765,8 @@ void TRecordStore::MakeKey(int column, const QVariant& key, TStoreKey& k) const
         }
         // Whether it is all ASCII and its bytes if so, in one pass (the
         // bytes of a key that is not are left unread).
-        const qsizetype n = k.Text.size();
-        const char16_t* units = reinterpret_cast<const char16_t*>(k.Text.utf16());
-        k.Latin1.resize(n);
-        char* bytes = k.Latin1.data();
-        char16_t all = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            all |= units[i];
-            bytes[i] = char(units[i]);
-        }
-        k.Ascii = all < 0x80;
+        k.Latin1.resize(k.Text.size());
+        k.Ascii = NarrowAscii(reinterpret_cast<const char16_t*>(k.Text.utf16()), k.Text.size(), k.Latin1.data());
         break;
     }
     case vkBytes: k.Bytes = key.toByteArray(); break;

@@ -776,6 +776,49 @@ TEST(MemTable, WalksAndLocatesFollowEveryOrder)
     }
 }
 
+// A key is read for its bytes in blocks of units: every length, with a unit
+// outside ASCII (or at its edge) at every place or none, must find its
+// text, whole and by its leading part, in an order large enough to be
+// searched by its samples and in a small one.
+TEST(MemTable, KeysOfEveryLengthFindTheirText)
+{
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstu");
+    const char16_t odd[] = {u'\u007f', u'\u0080', u'\u00e9', u'\u0219', u'\u4e2d'};
+    QStringList names;
+    for (int length = 1; length <= letters.size(); ++length) {
+        names << letters.left(length);
+        for (int at = 0; at < length; ++at)
+            for (const char16_t unit : odd) {
+                QString name = letters.left(length);
+                name[at] = QChar(unit);
+                names << name;
+            }
+    }
+    for (const int size : {int(names.size()), 2000}) {
+        SCOPED_TRACE(size);
+        TMemTable t;
+        t.FieldDefs().Add("NAME", ftString, 40);
+        t.Open();
+        for (const QString& name : names)
+            t.AppendRecord({name});
+        for (int i = int(names.size()); i < size; ++i)
+            t.AppendRecord({QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))});
+        t.SetIndexFieldNames("NAME");
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(t.Locate("NAME", name));
+            EXPECT_EQ(t.FieldByName("NAME")->AsString(), name);
+            // The first text the leading part begins, in the order.
+            const QString part = name.left(name.size() - 1);
+            ASSERT_TRUE(t.Locate("NAME", part, loPartialKey));
+            EXPECT_TRUE(t.FieldByName("NAME")->AsString().startsWith(part));
+            t.Prior();
+            if (!t.Bof())
+                EXPECT_FALSE(t.FieldByName("NAME")->AsString().startsWith(part));
+        }
+    }
+}
+
 // A number key searches a number index whatever type it comes in, and
 // finds the first of equal keys; nulls sort first.
 TEST(MemTable, NumberKeysOfOtherTypesLocateOnTheIndex)
