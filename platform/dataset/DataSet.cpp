@@ -7,6 +7,7 @@
 #include "platform/dataset/FilterExpression.h"
 #include "platform/dataset/Values.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -175,6 +176,7 @@ void TDataSet::BindFields()
             f->FDataSet = this;
             FFields.FList.append(f);
         }
+        FFields.Changed();
         FDefaultFields = true;
     }
     FCalcFieldCount = 0;
@@ -730,6 +732,7 @@ void TDataSet::AddField(TField* field)
         DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(field->FieldName()), this);
     field->FDataSet = this;
     FFields.FList.append(field);
+    FFields.Changed();
 }
 
 void TDataSet::FreeDefaultFields()
@@ -740,6 +743,7 @@ void TDataSet::FreeDefaultFields()
     for (const std::unique_ptr<TField>& f : FOwnedFields)
         f->FDataSet = nullptr;
     FFields.FList.clear();
+    FFields.Changed();
     FOwnedFields.clear();
     FDefaultFields = false;
 }
@@ -747,6 +751,7 @@ void TDataSet::FreeDefaultFields()
 void TDataSet::RemoveField(TField* field)
 {
     FFields.FList.removeAll(field);
+    FFields.Changed();
     field->FDataSet = nullptr;
 }
 
@@ -766,6 +771,23 @@ TDataSet::TKeyFields TDataSet::KeyFields(const QString& names) const
     TKeyFields fields;
     for (const QString& name : SplitFieldNames(names))
         fields.append(FieldByName(name));
+    return fields;
+}
+
+TDataSet::TKeyFields TDataSet::SearchKeyFields(const QString& names)
+{
+    // The names compared as KeyFields would read them: the same text over
+    // the same fields finds the same ones.
+    TKeyFieldsMemo& memo = FKeyFieldsMemo;
+    const QChar* chars = names.constData();
+    if (!memo.Fields.isEmpty() && memo.Changes == FFields.FChanges && memo.Names.size() == names.size() &&
+        std::equal(chars, chars + names.size(), memo.Names.constData()))
+        return memo.Fields;
+    TKeyFields fields = KeyFields(names);
+    memo.Names.clear();
+    memo.Names.append(chars, names.size());
+    memo.Fields = fields;
+    memo.Changes = FFields.FChanges;
     return fields;
 }
 
@@ -851,7 +873,7 @@ int TDataSet::LocateRecord(std::span<TField* const> keys, std::span<const QVaria
 bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
 {
     CheckBrowseMode();
-    const TKeyFields keys = KeyFields(keyFields);
+    const TKeyFields keys = SearchKeyFields(keyFields);
     TKeyValues converted;
     const std::span<const QVariant> values = ConvertKeyValues(keys, KeyValuesOf(keyValues), converted, this);
     const int position = LocateRecord(keys, values, options);
@@ -864,7 +886,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
 QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
 {
     CheckBrowseMode();
-    const TKeyFields keys = KeyFields(keyFields);
+    const TKeyFields keys = SearchKeyFields(keyFields);
     const TKeyFields results = KeyFields(resultFields);
     TKeyValues converted;
     const std::span<const QVariant> values = ConvertKeyValues(keys, KeyValuesOf(keyValues), converted, this);

@@ -73,7 +73,12 @@ public:
 
 private:
     friend class TDataSet;
+    friend class TField; // a renamed field tells its list
+    void Changed() { ++FChanges; }
     QList<TField*> FList;
+    // Counts the changes of the list and of its fields' names: what a name
+    // finds holds while it stays the same.
+    quint64 FChanges = 0;
 };
 
 class TDataSet : public QObject {
@@ -333,12 +338,24 @@ private:
     // The same for a search's few key fields, made without an allocation.
     using TKeyFields = QVarLengthArray<TField*, 4>;
     TKeyFields KeyFields(const QString& names) const;
+    // KeyFields for Locate and Lookup, which name the same key fields call
+    // after call: the last answer is kept while the fields and their names
+    // stay as they were.
+    TKeyFields SearchKeyFields(const QString& names);
+    struct TKeyFieldsMemo {
+        // The names' characters themselves: a QString made over a caller's
+        // buffer (fromRawData) would share that buffer, which may go first.
+        QVarLengthArray<QChar, 32> Names;
+        TKeyFields Fields;
+        quint64 Changes = 0;
+    };
     void CompileFilter();
     void ChangeFilter(bool always, const std::function<void()>& change);
     // Lets go of the default fields (they leave Fields) when there are any.
     void FreeDefaultFields();
 
     TFields FFields;
+    TKeyFieldsMemo FKeyFieldsMemo;
     TFieldDefs FFieldDefs;
     TDataSetState FState = dsInactive;
     int FCurrent = -1;

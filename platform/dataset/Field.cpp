@@ -33,6 +33,13 @@ void TField::SetDataSet(TDataSet* dataSet)
         dataSet->AddField(this);
 }
 
+void TField::SetFieldName(const QString& name)
+{
+    FFieldName = name;
+    if (FDataSet)
+        FDataSet->Fields().Changed();
+}
+
 int TField::Index() const
 {
     return FDataSet ? FDataSet->Fields().IndexOf(this) : -1;

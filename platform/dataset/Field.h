@@ -43,7 +43,7 @@ public:
 
     // By value: a caller may pass it to a call that frees this field (a dataset's default fields).
     QString FieldName() const { return FFieldName; }
-    void SetFieldName(const QString& name) { FFieldName = name; }
+    void SetFieldName(const QString& name);
     TFieldType DataType() const { return FDataType; }
     TFieldKind FieldKind() const { return FFieldKind; }
     void SetFieldKind(TFieldKind kind) { FFieldKind = kind; }

@@ -776,6 +776,162 @@ TEST(MemTable, WalksAndLocatesFollowEveryOrder)
     }
 }
 
+// A search keeps nothing from the one before it that a change in between
+// makes wrong: each change is followed by a search with the same names,
+// held in one string as a program holds them, and its answer must be the
+// first record a walk of the current order finds by that name.
+TEST(MemTable, LocateFollowsEveryChangeBetweenSearches)
+{
+    const QString name = QStringLiteral("NAME");
+    const QString key = QStringLiteral("ana");
+    const auto define = [](TMemTable& t, std::initializer_list<const char*> texts) {
+        t.FieldDefs().Add("ID", ftInteger);
+        for (const char* text : texts)
+            t.FieldDefs().Add(text, ftString, 10);
+    };
+    const auto fill = [](TMemTable& t) {
+        const struct {
+            int id;
+            const char *name, *city;
+        } rows[] = {{1, "Bob", "ana"}, {2, "Ana", "Bob"}, {3, "ana", "Ana"},
+                    {4, "anab", "ana"}, {5, "Ana", "anab"}, {6, "Dan", "Dan"}};
+        for (const auto& row : rows) {
+            t.Append();
+            t.FieldByName("ID")->SetAsInteger(row.id);
+            t.FieldByName("NAME")->SetAsString(QString::fromLatin1(row.name));
+            t.FieldByName("CITY")->SetAsString(QString::fromLatin1(row.city));
+            t.Post();
+        }
+    };
+    // The ID of the first record of the order whose field of that name
+    // matches, or -1; a name no field has throws, as the search does.
+    const auto firstMatch = [&](TMemTable& t, TLocateOptions options) {
+        TField* field = t.FieldByName(name);
+        const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        for (t.First(); !t.Eof(); t.Next()) {
+            const QString text = field->AsString();
+            if (!field->IsNull() &&
+                (options.testFlag(loPartialKey) ? text.startsWith(key, cs) : text.compare(key, cs) == 0))
+                return t.FieldByName("ID")->AsInteger();
+        }
+        return -1;
+    };
+    struct TCase {
+        const char* what;
+        std::function<void(TMemTable&)> change;
+        TLocateOptions options;
+    };
+    const TCase cases[] = {
+        {"nothing changed", [](TMemTable&) {}, {}},
+        {"options turned to ignore case", [](TMemTable&) {}, loCaseInsensitive},
+        {"options turned to a partial key", [](TMemTable&) {}, loPartialKey},
+        {"another field renamed to the name",
+         [](TMemTable& t) {
+             t.FieldByName("NAME")->SetFieldName("OLD");
+             t.FieldByName("CITY")->SetFieldName("NAME");
+         },
+         {}},
+        {"the field renamed away", [](TMemTable& t) { t.FieldByName("NAME")->SetFieldName("OLD"); }, {}},
+        {"the field renamed in another case", [](TMemTable& t) { t.FieldByName("NAME")->SetFieldName("Name"); }, {}},
+        {"closed, defined again in another order and reopened",
+         [&](TMemTable& t) {
+             t.Close();
+             t.FieldDefs().Clear();
+             define(t, {"CITY", "NAME"});
+             t.Open();
+             fill(t);
+         },
+         {}},
+        {"ordered by the field", [](TMemTable& t) { t.SetIndexFieldNames("NAME"); }, {}},
+        {"ordered by the field ignoring case", [](TMemTable& t) { t.SetIndexFieldNames("NAME:N"); }, loCaseInsensitive},
+        {"ordered by the field descending", [](TMemTable& t) { t.SetIndexFieldNames("NAME:D"); }, loPartialKey},
+        {"ordered by another field", [](TMemTable& t) { t.SetIndexFieldNames("CITY"); }, {}},
+        {"an index made and chosen",
+         [](TMemTable& t) {
+             t.AddIndex("BYNAME", "NAME");
+             t.SetIndexName("BYNAME");
+         },
+         loPartialKey},
+        {"filtered",
+         [](TMemTable& t) {
+             t.SetFilter("ID > 3");
+             t.SetFiltered(true);
+         },
+         {}},
+        {"a range set",
+         [](TMemTable& t) {
+             t.SetIndexFieldNames("NAME");
+             t.SetRange({"anab"}, {"z"});
+         },
+         loPartialKey},
+        {"the found record's key edited",
+         [](TMemTable& t) {
+             t.SetIndexFieldNames("NAME");
+             ASSERT_TRUE(t.Locate("ID", 3));
+             t.Edit();
+             t.FieldByName("NAME")->SetAsString("x");
+             t.Post();
+         },
+         {}},
+        {"a second cursor searched in between",
+         [&](TMemTable& t) {
+             TMemTable other;
+             other.CloneCursor(&t);
+             other.SetIndexFieldNames("CITY");
+             other.FieldByName("NAME")->SetFieldName("OTHER");
+             EXPECT_TRUE(other.Locate(QStringLiteral("CITY"), key));
+             EXPECT_THROW(other.Locate(name, key), EDatabaseError);
+         },
+         loCaseInsensitive},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemTable t;
+        define(t, {"NAME", "CITY"});
+        t.Open();
+        fill(t);
+        ASSERT_TRUE(t.Locate(name, key));
+        c.change(t);
+        int want = -2;
+        try {
+            want = firstMatch(t, c.options);
+        } catch (const EDatabaseError&) {
+            EXPECT_THROW(t.Locate(name, key, c.options), EDatabaseError);
+            EXPECT_THROW(t.Lookup(name, key, "ID"), EDatabaseError);
+            continue;
+        }
+        t.Last();
+        const int last = t.FieldByName("ID")->AsInteger();
+        EXPECT_EQ(t.Locate(name, key, c.options), want >= 0);
+        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), want >= 0 ? want : last);
+        if (!c.options)
+            EXPECT_EQ(t.Lookup(name, key, "ID"), want >= 0 ? QVariant(want) : QVariant());
+    }
+}
+
+// Names handed over in a buffer of the caller's, which the caller then
+// fills with other names: each search reads the names it is given.
+TEST(MemTable, LocateReadsNamesHeldInTheCallersBuffer)
+{
+    TMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NAME", ftString, 10);
+    t.FieldDefs().Add("CITY", ftString, 10);
+    t.Open();
+    t.AppendRecord({1, "Ana", "Iasi"});
+    t.AppendRecord({2, "Iasi", "Ana"});
+    QChar buffer[4];
+    const auto names = [&](const char* text) {
+        std::copy(text, text + 4, buffer);
+        return QString::fromRawData(buffer, 4);
+    };
+    ASSERT_TRUE(t.Locate(names("NAME"), "Ana"));
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 1);
+    ASSERT_TRUE(t.Locate(names("CITY"), "Ana"));
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 2);
+    EXPECT_EQ(t.Lookup(names("NAME"), "Iasi", "ID"), QVariant(2));
+}
+
 // A key is read for its bytes in blocks of units: every length, with a unit
 // outside ASCII (or at its edge) at every place or none, must find its
 // text, whole and by its leading part, in an order large enough to be
