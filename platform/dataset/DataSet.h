@@ -105,7 +105,22 @@ public:
     // --- navigation ---
     void First();
     void Last();
-    void Next() { MoveBy(1); }
+    // Inline: a walk steps here at every record. Browsing with no one to
+    // tell of the step (no data source, no scroll handler) and a record
+    // after the current one, the step is only the move; every other step
+    // goes through MoveBy.
+    void Next()
+    {
+        if (FState == dsBrowse && FDataSources.isEmpty() && !BeforeScroll && !AfterScroll && !FEof &&
+            FCurrent + 1 < InternalRecordCount()) {
+            FBof = false;
+            ++FCurrent;
+            FCalcRow = -2;
+            FDisplayOverride = -1;
+            return;
+        }
+        MoveBy(1);
+    }
     void Prior() { MoveBy(-1); }
     // Moves up to distance records; returns how many it moved.
     int MoveBy(int distance);

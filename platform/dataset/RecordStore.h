@@ -202,7 +202,16 @@ public:
     quint32 SlotCount() const { return FSlots; }
     bool IsLive(quint32 record) const;
     bool IsNull(quint32 record, int column) const { return NullBit(Slot(record), column); }
-    QVariant Value(quint32 record, int column) const { return Decode(Slot(record), column); }
+    // A date is made here, inline: a walk that shows one reads it at every
+    // record, and Decode's call and its switch over every kind cost more
+    // than the date itself.
+    QVariant Value(quint32 record, int column) const
+    {
+        const quint8* slot = Slot(record);
+        if (Kind(column) == vkDate && !NullBit(slot, column))
+            return QVariant(QDate::fromJulianDay(qint64(GetWord(slot, column))));
+        return Decode(slot, column);
+    }
     // A date-time column's value as its wall-clock date and time in a
     // QDateTime marked Qt::UTC (invalid for null): no time-zone lookup.
     QDateTime WallClock(quint32 record, int column) const;

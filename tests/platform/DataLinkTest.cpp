@@ -262,3 +262,206 @@ TEST(DataLink, FieldLinkFollowsItsFieldOnly)
     EXPECT_FALSE(link.Active());
     EXPECT_EQ(link.Field(), nullptr);
 }
+
+namespace {
+
+// Ten records (ID 1..10, NAME n1..n10, D a date on the even ones) with a
+// calculated field that repeats the name and counts the calculations, on
+// the first record.
+std::unique_ptr<TMemTable> TenRecordsWithCalculated()
+{
+    auto t = std::make_unique<TMemTable>();
+    auto add = [&t](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(name);
+        f->SetSize(size);
+        f->SetDataSet(t.get());
+        return f;
+    };
+    add(new TIntegerField(t.get()), "ID");
+    add(new TStringField(t.get()), "NAME", 20);
+    add(new TDateField(t.get()), "D");
+    add(new TStringField(t.get()), "CALC", 30)->SetFieldKind(fkCalculated);
+    t->OnCalcFields = [calculations = 0](TDataSet* d) mutable {
+        d->FieldByName("CALC")->SetAsString(d->FieldByName("NAME")->AsString() + "!" + QString::number(++calculations));
+    };
+    t->Open();
+    for (int i = 1; i <= 10; ++i)
+        t->AppendRecord({i, QStringLiteral("n%1").arg(i), i % 2 ? QVariant() : QVariant(QDate(2024, 1, i))});
+    t->First();
+    return t;
+}
+
+// Who may listen to a walk, and what they heard, in order.
+struct TWalkListeners {
+    std::vector<std::string> Heard;
+    TDataSource Source;
+    TRecordingLink Link;
+    std::unique_ptr<TMemTable> Other;
+    void Hook(TDataSet::TDataSetNotifyEvent& event, const char* name)
+    {
+        event = [this, name](TDataSet*) { Heard.push_back(name); };
+    }
+    void LinkControl(TMemTable& t)
+    {
+        Source.SetDataSet(&t);
+        Link.SetDataSource(&Source);
+    }
+};
+
+} // namespace
+
+// Next steps on its own when no one is to hear of the step: every walk must
+// show what the general step, MoveBy(1), shows, whoever listens and whatever
+// happens on the way: the record, Bof and Eof, the calculated field, and
+// every event handlers and a linked control hear, in the same order.
+TEST(DataLink, NextShowsWhatMovingByOneShows)
+{
+    using TSetup = std::function<void(TMemTable&, TWalkListeners&)>;
+    using TDuring = std::function<void(TMemTable&, TWalkListeners&, int step)>;
+    struct TCase {
+        const char* what;
+        TSetup setup;
+        TDuring during;
+    };
+    const TSetup none = [](TMemTable&, TWalkListeners&) {};
+    const TDuring nothing = [](TMemTable&, TWalkListeners&, int) {};
+    const TCase cases[] = {
+        {"no one listening", none, nothing},
+        {"an empty table",
+         [](TMemTable& t, TWalkListeners&) {
+             while (!t.IsEmpty())
+                 t.Delete();
+         },
+         nothing},
+        {"a filter", [](TMemTable& t, TWalkListeners&) { t.SetFilter("ID <> 5 and ID <> 10"); t.SetFiltered(true); },
+         nothing},
+        {"a filter no record passes",
+         [](TMemTable& t, TWalkListeners&) { t.SetFilter("ID > 100"); t.SetFiltered(true); }, nothing},
+        {"a range", [](TMemTable& t, TWalkListeners&) { t.SetIndexFieldNames("ID"); t.SetRange({3}, {6}); }, nothing},
+        {"scroll handlers",
+         [](TMemTable& t, TWalkListeners& l) { l.Hook(t.BeforeScroll, "BeforeScroll"); l.Hook(t.AfterScroll, "AfterScroll"); },
+         nothing},
+        {"a before-scroll handler", [](TMemTable& t, TWalkListeners& l) { l.Hook(t.BeforeScroll, "BeforeScroll"); },
+         nothing},
+        {"an after-scroll handler", [](TMemTable& t, TWalkListeners& l) { l.Hook(t.AfterScroll, "AfterScroll"); },
+         nothing},
+        {"a linked control", [](TMemTable& t, TWalkListeners& l) { l.LinkControl(t); }, nothing},
+        {"a linked control, disabled",
+         [](TMemTable& t, TWalkListeners& l) { l.LinkControl(t); t.DisableControls(); }, nothing},
+        {"controls disabled", [](TMemTable& t, TWalkListeners&) { t.DisableControls(); }, nothing},
+        {"controls enabled again on the way", [](TMemTable& t, TWalkListeners& l) { l.LinkControl(t); t.DisableControls(); },
+         [](TMemTable& t, TWalkListeners&, int step) {
+             if (step == 4)
+                 t.EnableControls();
+         }},
+        {"another row shown", none,
+         [](TMemTable& t, TWalkListeners&, int step) {
+             if (step == 3)
+                 t.SetDisplayRecord(7);
+         }},
+        {"the next row shown and calculated", none,
+         [](TMemTable& t, TWalkListeners&, int step) {
+             if (step == 3) {
+                 t.SetDisplayRecord(t.DisplayIndex() + 1);
+                 t.FieldByName("CALC")->AsString();
+             }
+         }},
+        {"a record left in edit",
+         [](TMemTable& t, TWalkListeners& l) { l.Hook(t.BeforePost, "BeforePost"); l.Hook(t.AfterPost, "AfterPost"); },
+         [](TMemTable& t, TWalkListeners&, int step) {
+             if (step == 2) {
+                 t.Edit();
+                 t.FieldByName("NAME")->SetAsString("edited");
+             }
+         }},
+        {"a record edited and posted", none,
+         [](TMemTable& t, TWalkListeners&, int step) {
+             if (step == 2) {
+                 t.Edit();
+                 t.FieldByName("NAME")->SetAsString("edited");
+                 t.Post();
+             }
+         }},
+        {"a record edited to the end of the order",
+         [](TMemTable& t, TWalkListeners&) { t.SetIndexFieldNames("NAME"); },
+         [](TMemTable& t, TWalkListeners&, int step) {
+             if (step == 1) {
+                 t.Edit();
+                 t.FieldByName("NAME")->SetAsString("z");
+                 t.Post();
+             }
+         }},
+        {"a record deleted on the way", none,
+         [](TMemTable& t, TWalkListeners&, int step) {
+             if (step == 4)
+                 t.Delete();
+         }},
+        {"a second cursor deleting ahead",
+         [](TMemTable& t, TWalkListeners& l) {
+             l.Other = std::make_unique<TMemTable>();
+             l.Other->CloneCursor(&t);
+         },
+         [](TMemTable&, TWalkListeners& l, int step) {
+             if (step == 2) {
+                 l.Other->SetRecNo(6);
+                 l.Other->Delete();
+             }
+         }},
+        {"a second cursor adding at the end",
+         [](TMemTable& t, TWalkListeners& l) {
+             l.Other = std::make_unique<TMemTable>();
+             l.Other->CloneCursor(&t);
+         },
+         [](TMemTable&, TWalkListeners& l, int step) {
+             if (step == 8)
+                 l.Other->AppendRecord({11, "n11", QVariant()});
+         }},
+        {"a second cursor adding once the end was reached",
+         [](TMemTable& t, TWalkListeners& l) {
+             l.Other = std::make_unique<TMemTable>();
+             l.Other->CloneCursor(&t);
+         },
+         [](TMemTable&, TWalkListeners& l, int step) {
+             if (step == 11)
+                 l.Other->AppendRecord({11, "n11", QVariant()});
+         }},
+        {"from the last record", none,
+         [](TMemTable& t, TWalkListeners&, int step) {
+             if (step == 0)
+                 t.Last();
+         }},
+    };
+    // What the walk shows after First and after each step, a few beyond the end.
+    auto walk = [](const TCase& c, const std::function<void(TMemTable&)>& step) {
+        auto t = TenRecordsWithCalculated();
+        TWalkListeners listeners;
+        c.setup(*t, listeners);
+        std::vector<std::string> shown;
+        auto show = [&] {
+            std::string line = std::to_string(t->RecNo()) + (t->Bof() ? " bof" : "") + (t->Eof() ? " eof" : "");
+            for (TField* f : t->Fields())
+                line += " " + f->AsString().toStdString();
+            line += " " + t->FieldByName("D")->Value().toDate().toString(Qt::ISODate).toStdString();
+            for (const std::string& h : listeners.Heard)
+                line += " " + h;
+            for (const std::string& h : listeners.Link.Heard)
+                line += " link:" + h;
+            listeners.Heard.clear();
+            listeners.Link.Heard.clear();
+            shown.push_back(line);
+        };
+        t->First();
+        show();
+        for (int i = 0; i < 13; ++i) {
+            c.during(*t, listeners, i);
+            step(*t);
+            show();
+        }
+        return shown;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> general = walk(c, [](TMemTable& t) { t.MoveBy(1); });
+        EXPECT_EQ(walk(c, [](TMemTable& t) { t.Next(); }), general);
+    }
+}

@@ -487,6 +487,36 @@ TEST(MemTable, ADateBeyondWhatIsKeptIsRefusedAndAddsNothing)
     EXPECT_EQ(t->FieldByName("D")->Value().toDate(), QDate(5000000, 12, 31));
 }
 
+// A date's value is made where the record is read, apart from the other
+// kinds: it answers the date kept, as the value before a change (read the
+// general way) does, at both ends of what is kept and for none.
+TEST(MemTable, DateValuesAnswerTheDateKept)
+{
+    auto t = MakePeopleTable();
+    t->Open();
+    const QVariant dates[] = {QVariant(),
+                              QVariant(QDate(2024, 2, 29)),
+                              QVariant(QDate(1, 1, 1)),
+                              QVariant(QDate(-1, 12, 31)),
+                              QVariant(QDate(-4713, 1, 2)),
+                              QVariant(QDate(5000000, 12, 31)),
+                              QVariant(QDate(-5000000, 1, 1))};
+    for (int i = 0; i < int(std::size(dates)); ++i)
+        AddPerson(*t, i, "n", dates[i]);
+    const TField* d = t->FieldByName("D");
+    for (t->First(); !t->Eof(); t->Next()) {
+        const QVariant& written = dates[t->FieldByName("ID")->AsInteger()];
+        SCOPED_TRACE(written.toString().toStdString());
+        const QVariant value = d->Value();
+        EXPECT_EQ(value, d->OldValue());
+        EXPECT_EQ(value.isValid(), written.isValid());
+        if (written.isValid()) {
+            EXPECT_EQ(value.typeId(), QMetaType::QDate);
+            EXPECT_EQ(value.toDate(), written.toDate());
+        }
+    }
+}
+
 // Text and whole-number fields read their stored values without a QVariant:
 // they must answer as the value does in every state a read can meet.
 TEST(MemTable, TypedReadsAnswerAsTheValueInEveryState)
