@@ -175,7 +175,12 @@ public:
         // Without null bits, also one left by an add that failed half-way;
         // every value is written before it is read.
         slot[0] = FLogChanges ? sInserted : sUnmodified;
-        std::memset(slot + 1, 0, size_t(FHeaderBytes - 1));
+        // The usual one byte of null bits is cleared in place: a call to
+        // memset cost a reader some twenty instructions a record.
+        if (FHeaderBytes == 2)
+            slot[1] = 0;
+        else
+            std::memset(slot + 1, 0, size_t(FHeaderBytes - 1));
         return slot;
     }
     // Room for that many more records at once, for a reader that knows how

@@ -1866,6 +1866,66 @@ TEST(MemTable, LargeSortedViewsKeepEveryValueWhenTheirTextsAreLaidOutAgain)
     EXPECT_EQ(seen, kRecords);
 }
 
+// A reader hands texts as UTF-8 bytes; the store keeps them as Qt's decoder
+// reads them, and marks as ASCII only a text with no byte past 0x7F,
+// wherever that byte lies (in an eight-byte step, in the last eight, which
+// may overlap the step before, or in a text shorter than eight).
+TEST(MemTable, AReadersUtf8TextReadsAsQtDecodesIt)
+{
+    std::vector<QByteArray> texts;
+    for (int length = 0; length <= 25; ++length) {
+        const QByteArray ascii = QByteArray("articolul 1234567890 abcdefgh").left(length);
+        texts.push_back(ascii);
+        for (int at = 0; at < length; ++at) {
+            for (const char high : {'\x80', '\xC8', '\xFF'}) {
+                QByteArray one = ascii;
+                one[at] = high;
+                texts.push_back(one);
+            }
+        }
+    }
+    // Whole characters, cut ones and one of four bytes, in short and long texts.
+    for (const char* whole : {"\xC8\x98tef\xC4\x83nescu", "pre\xC8\x9B", "pre\xC8", "ab\xE2\x82",
+                              "\xF0\x9F\x98\x80 la 8 ok", "articolul 1234\xC8\x98"})
+        texts.emplace_back(whole);
+    TFieldDefs defs;
+    defs.Add("S", ftWideString, 100);
+    TRecordStore store(defs);
+    for (const QByteArray& text : texts) {
+        const TRecordStore::TSlot slot = store.NewSlot();
+        store.SetWord(slot, 0, store.AddUtf8Text(text.constData(), text.size()));
+        const quint32 record = store.AddSlot();
+        const TStoredText stored = store.Text(record, 0);
+        const bool ascii = std::none_of(text.begin(), text.end(), [](char c) { return quint8(c) > 0x7F; });
+        EXPECT_EQ(stored.ToString(), QString::fromUtf8(text)) << text.toHex().toStdString();
+        EXPECT_EQ(stored.Ascii, ascii) << text.toHex().toStdString();
+    }
+}
+
+// A slot a reader fills starts with no null bits, also where an earlier
+// fill left some and was never added, whatever the count of columns (one
+// byte of bits or several).
+TEST(MemTable, ANewSlotStartsWithoutNullBits)
+{
+    for (const int columns : {1, 7, 8, 9, 16, 17, 40}) {
+        TFieldDefs defs;
+        for (int c = 0; c < columns; ++c)
+            defs.Add(QStringLiteral("F%1").arg(c), ftInteger);
+        TRecordStore store(defs);
+        TRecordStore::TSlot slot = store.NewSlot();
+        for (int c = 0; c < columns; ++c)
+            store.SetNull(slot, c);
+        slot = store.NewSlot(); // the same slot, the fill given up
+        for (int c = 0; c < columns; ++c)
+            store.SetWord(slot, c, quint64(c));
+        const quint32 record = store.AddSlot();
+        for (int c = 0; c < columns; ++c) {
+            EXPECT_FALSE(store.IsNull(record, c)) << columns << " columns, column " << c;
+            EXPECT_EQ(store.Word(record, c), quint64(c)) << columns << " columns, column " << c;
+        }
+    }
+}
+
 // A text's or blob's place is kept in five bytes; its fifth (the block
 // number's top bits) is set only past 4 GB of text, which no test holds, so
 // the words are written as a reader writes them. Each must read back whole,
