@@ -12,6 +12,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <QtEndian>
 #include <zlib.h>
@@ -1127,6 +1128,47 @@ TEST(MemTable, LocateFollowsPersistentFieldsBetweenSearches)
         EXPECT_EQ(t.FieldByName("ID")->AsInteger(), want);
         EXPECT_EQ(t.Lookup(c.names, keys, "ID"), QVariant(want));
     }
+}
+
+// Two tables made alike step by step, but with the searched field at
+// another place and other records: what one table's search found is its
+// own, searched in turn on one thread and side by side on two.
+TEST(MemTable, SearchesOfTwoTablesOnOneThreadAndOnTwoThreadsKeepToTheirOwnFields)
+{
+    const auto make = [](bool nameFirst) {
+        auto t = std::make_unique<TMemTable>();
+        t->FieldDefs().Add(nameFirst ? "NAME" : "CITY", ftString, 10);
+        t->FieldDefs().Add(nameFirst ? "CITY" : "NAME", ftString, 10);
+        t->FieldDefs().Add("ID", ftInteger);
+        t->Open();
+        for (int i = 0; i < 50; ++i)
+            t->AppendRecord({QStringLiteral("a%1").arg(i), QStringLiteral("b%1").arg(i), nameFirst ? i : 100 + i});
+        return t;
+    };
+    const QString name = QStringLiteral("NAME");
+    // The ID of the record whose NAME ends in i: a, then b, by the layout.
+    const auto search = [&](TMemTable& t, bool nameFirst, int i) {
+        const QString key = QStringLiteral("%1%2").arg(nameFirst ? 'a' : 'b').arg(i);
+        return t.Locate(name, key) && t.FieldByName("ID")->AsInteger() == (nameFirst ? i : 100 + i) &&
+               t.Lookup(name, key, "ID") == QVariant(nameFirst ? i : 100 + i);
+    };
+    auto first = make(true), second = make(false);
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(search(*first, true, i));
+        EXPECT_TRUE(search(*second, false, i));
+    }
+    bool found[2] = {true, true};
+    const auto searchAll = [&](TMemTable& t, bool nameFirst, bool& all) {
+        for (int round = 0; round < 200; ++round)
+            all = search(t, nameFirst, round % 50) && all;
+    };
+    std::thread one([&] { searchAll(*first, true, found[0]); });
+    std::thread two([&] { searchAll(*second, false, found[1]); });
+    one.join();
+    two.join();
+    EXPECT_TRUE(found[0]);
+    EXPECT_TRUE(found[1]);
 }
 
 // A number key searches a number index whatever type it comes in, and
