@@ -490,6 +490,66 @@ TEST_F(DbCachedUpdates, FilterChangesShowsRecordsByTheirChange)
     EXPECT_EQ(Q->ChangeCount(), 0);
 }
 
+// A query's fields are made anew at each open of a statement: a search by
+// the same names, statement after statement, finds the fields now open
+// (another position, another type beside it), not those of the last one.
+TEST_F(DbQuery, LocateFindsTheFieldsOfEachStatement)
+{
+    const QString name = QStringLiteral("name");
+    struct Case {
+        const char* Sql;
+        QVariant Want;
+    } cases[] = {
+        {"SELECT g AS id, 'n' || g AS name FROM generate_series(1, 3) g", 2},
+        {"SELECT 'n' || g AS name, g * 10 AS id FROM generate_series(1, 3) g", 20},
+        {"SELECT g AS id, 'x' AS other, 'n' || (g + 1) AS name FROM generate_series(1, 3) g", 1},
+        {"SELECT 'm' || g AS id, 'n' || (g + 1) AS name FROM generate_series(1, 3) g", QStringLiteral("m1")},
+        {"SELECT g AS id FROM generate_series(1, 3) g", QVariant()},
+    };
+    auto q = Query(QLatin1String(cases[0].Sql));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Sql);
+        q->Close();
+        q->SetSQL(QLatin1String(c.Sql));
+        q->Open();
+        if (!c.Want.isValid()) {
+            EXPECT_THROW(q->Locate(name, QStringLiteral("n2")), EDatabaseError);
+            continue;
+        }
+        ASSERT_TRUE(q->Locate(name, QStringLiteral("n2")));
+        EXPECT_EQ(q->FieldByName(QStringLiteral("id"))->AsString(), c.Want.toString());
+        EXPECT_EQ(q->Lookup(name, QStringLiteral("n2"), QStringLiteral("id")).toString(), c.Want.toString());
+    }
+}
+
+// The view of cached changes is searched record by record, by the same
+// names as the whole rowset: each view answers with its own records.
+TEST_F(DbCachedUpdates, LocateSearchesEachViewOfTheChanges)
+{
+    Change(1, "den", QStringLiteral("Modificat"));
+    const QString den = QStringLiteral("den");
+    struct Case {
+        TUpdateRecordTypes Shown;
+        const char* Den;
+        int Code;
+    } cases[] = {
+        {rtModified, "Modificat", 1},
+        {rtModified, "Doi", 0},
+        {TUpdateRecordTypes(rtModified | rtInserted | rtUnmodified), "Doi", 2},
+        {rtUnmodified, "Trei", 3},
+        {rtUnmodified, "Modificat", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Den);
+        Q->SetFilterChanges(c.Shown);
+        EXPECT_EQ(Q->Locate(den, QLatin1String(c.Den)), c.Code != 0);
+        if (c.Code != 0)
+            EXPECT_EQ(Q->FieldByName(QStringLiteral("codgest"))->AsInteger(), c.Code);
+        EXPECT_EQ(Q->Lookup(den, QLatin1String(c.Den), QStringLiteral("codgest")),
+                  c.Code != 0 ? QVariant(c.Code) : QVariant());
+    }
+}
+
 TEST_F(DbQuery, ArrayExecutionSendsEveryRowOrNone)
 {
     Conn->ExecSQL(QStringLiteral("CREATE TABLE t (k numeric(12,0) PRIMARY KEY, den text, data date)"));

@@ -12,6 +12,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <QtEndian>
 #include <zlib.h>
@@ -963,46 +964,241 @@ TEST(MemTable, LocateReadsNamesHeldInTheCallersBuffer)
 }
 
 // A key is read for its bytes in blocks of units: every length, with a unit
-// outside ASCII (or at its edge) at every place or none, must find its
-// text, whole and by its leading part, in an order large enough to be
-// searched by its samples and in a small one.
+// outside ASCII (or at its edge, or one whose low byte alone is ASCII) at
+// every place or none, must find its text, whole and by its leading part,
+// in an order large enough to be searched by its samples and in a small
+// one, heeding case and not, by Locate and by FindKey, and where no index
+// orders the table.
 TEST(MemTable, KeysOfEveryLengthFindTheirText)
 {
     const QString letters = QStringLiteral("abcdefghijklmnopqrstu");
-    const char16_t odd[] = {u'\u007f', u'\u0080', u'\u00e9', u'\u0219', u'\u4e2d'};
+    const char16_t odd[] = {u'\u007f', u'\u0080', u'\u00e9', u'\u0219', u'\u4e2d',
+                            u'\u0000', u'\u0100', u'\u0141', u'\uff21', u'\ufffd'};
+    // Names by their length: each length alone makes an order too small for
+    // samples; all of them with more texts after, one searched by them.
+    std::vector<QStringList> byLength;
     QStringList names;
     for (int length = 1; length <= letters.size(); ++length) {
-        names << letters.left(length);
+        QStringList& these = byLength.emplace_back(QStringList{letters.left(length)});
         for (int at = 0; at < length; ++at)
             for (const char16_t unit : odd) {
                 QString name = letters.left(length);
                 name[at] = QChar(unit);
-                names << name;
+                these << name;
             }
+        names << these;
     }
-    for (const int size : {int(names.size()), 2000}) {
-        SCOPED_TRACE(size);
-        TMemTable t;
-        t.FieldDefs().Add("NAME", ftString, 40);
-        t.Open();
-        for (const QString& name : names)
-            t.AppendRecord({name});
-        for (int i = int(names.size()); i < size; ++i)
-            t.AppendRecord({QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))});
-        t.SetIndexFieldNames("NAME");
-        for (const QString& name : names) {
-            SCOPED_TRACE(name.toStdString());
-            ASSERT_TRUE(t.Locate("NAME", name));
-            EXPECT_EQ(t.FieldByName("NAME")->AsString(), name);
-            // The first text the leading part begins, in the order.
-            const QString part = name.left(name.size() - 1);
-            ASSERT_TRUE(t.Locate("NAME", part, loPartialKey));
-            EXPECT_TRUE(t.FieldByName("NAME")->AsString().startsWith(part));
-            t.Prior();
-            if (!t.Bof())
-                EXPECT_FALSE(t.FieldByName("NAME")->AsString().startsWith(part));
+    const struct {
+        const char* index;
+        TLocateOptions options;
+    } orders[] = {{"NAME", {}}, {"NAME:N", loCaseInsensitive}, {"", {}}, {"", loCaseInsensitive}};
+    std::vector<std::pair<QStringList, int>> tables{{names, int(names.size()) + 1000}};
+    for (const QStringList& these : byLength)
+        tables.emplace_back(these, int(these.size()));
+    for (const auto& order : orders)
+        for (const auto& [texts, size] : tables) {
+            // Where no index orders them, each search reads every record: the large one is left out.
+            if (!*order.index && size > int(texts.size()))
+                continue;
+            SCOPED_TRACE(std::string(order.index) + " " + std::to_string(int(order.options)) + " " + std::to_string(size));
+            TMemTable t;
+            t.FieldDefs().Add("NAME", ftString, 40);
+            t.Open();
+            for (const QString& name : texts)
+                t.AppendRecord({name});
+            for (int i = int(texts.size()); i < size; ++i)
+                t.AppendRecord({QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))});
+            t.SetIndexFieldNames(QLatin1String(order.index));
+            const Qt::CaseSensitivity cs = order.options ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            for (const QString& name : texts) {
+                SCOPED_TRACE(name.toStdString());
+                ASSERT_TRUE(t.Locate("NAME", name, order.options));
+                EXPECT_EQ(t.FieldByName("NAME")->AsString(), name);
+                if (*order.index) {
+                    t.First();
+                    ASSERT_TRUE(t.FindKey({name}));
+                    EXPECT_EQ(t.FieldByName("NAME")->AsString(), name);
+                }
+                // The first text the leading part begins, in the order.
+                const QString part = name.left(name.size() - 1);
+                ASSERT_TRUE(t.Locate("NAME", part, order.options | loPartialKey));
+                EXPECT_TRUE(t.FieldByName("NAME")->AsString().startsWith(part, cs));
+                t.Prior();
+                if (!t.Bof())
+                    EXPECT_FALSE(t.FieldByName("NAME")->AsString().startsWith(part, cs));
+            }
         }
+}
+
+// The fields a search's names found last time may since have gone, moved to
+// another table or been replaced by a new field of the same name (perhaps at
+// the same address): each search must answer as the fields are now, as a
+// walk reading the fields by those names finds, or throw where no field has
+// a name.
+TEST(MemTable, LocateFollowsPersistentFieldsBetweenSearches)
+{
+    const QString key = QStringLiteral("ana");
+    const auto field = [](TMemTable& t, TField* f, const char* name) {
+        f->SetFieldName(QLatin1String(name));
+        if (f->DataType() == ftString)
+            f->SetSize(10);
+        f->SetDataSet(&t);
+        return f;
+    };
+    const auto define = [](TMemTable& t, std::initializer_list<const char*> texts) {
+        t.FieldDefs().Clear();
+        t.FieldDefs().Add("ID", ftInteger);
+        for (const char* text : texts)
+            t.FieldDefs().Add(text, ftString, 10);
+    };
+    const auto fill = [](TMemTable& t, bool swapped) {
+        const char* rows[][2] = {{"Bob", "ana"}, {"ana", "Bob"}, {"ana", "ana"}, {"Dan", "Ana"}};
+        int id = 0;
+        for (const auto& row : rows) {
+            t.Append();
+            t.FieldByName("ID")->SetAsInteger(++id);
+            t.FieldByName("NAME")->SetAsString(QLatin1String(row[swapped ? 1 : 0]));
+            if (TField* city = t.FindField("CITY"))
+                city->SetAsString(QLatin1String(row[swapped ? 0 : 1]));
+            t.Post();
+        }
+    };
+    // The ID of the first record whose fields of those names all hold the
+    // key, or -1; throws where a name finds no field, as the search does.
+    const auto firstMatch = [&](TMemTable& t, const QString& names) {
+        QList<TField*> fields;
+        for (const QString& name : names.split(QLatin1Char(';')))
+            fields << t.FieldByName(name.trimmed());
+        for (t.First(); !t.Eof(); t.Next())
+            if (std::all_of(fields.begin(), fields.end(), [&](TField* f) { return f->AsString() == key; }))
+                return t.FieldByName("ID")->AsInteger();
+        return -1;
+    };
+    struct TCase {
+        const char* what;
+        QString names;
+        std::function<void(TMemTable&, TMemTable&)> change;
+    };
+    const QString name = QStringLiteral("NAME"), both = QStringLiteral("NAME; CITY");
+    const TCase cases[] = {
+        {"the field moved to another table", name, [](TMemTable& t, TMemTable& other) {
+             t.Close();
+             t.FieldByName("NAME")->SetDataSet(&other);
+         }},
+        {"one of two fields moved to another table", both, [](TMemTable& t, TMemTable& other) {
+             t.Close();
+             t.FieldByName("CITY")->SetDataSet(&other);
+         }},
+        {"the field moved away and back behind the others", name, [&](TMemTable& t, TMemTable& other) {
+             t.Close();
+             TField* f = t.FieldByName("NAME");
+             f->SetDataSet(&other);
+             f->SetDataSet(&t);
+             t.Open();
+             fill(t, true);
+         }},
+        {"the field deleted", name, [](TMemTable& t, TMemTable&) {
+             t.Close();
+             delete t.FieldByName("NAME");
+         }},
+        {"the field deleted while open", both, [](TMemTable& t, TMemTable&) { delete t.FieldByName("CITY"); }},
+        {"the fields deleted and made anew under their names over other columns", both,
+         [&](TMemTable& t, TMemTable&) {
+             t.Close();
+             delete t.FieldByName("NAME");
+             delete t.FieldByName("CITY");
+             define(t, {"CITY", "NAME"});
+             field(t, new TStringField(&t), "CITY");
+             field(t, new TStringField(&t), "NAME");
+             t.Open();
+             fill(t, true);
+         }},
+        {"the field deleted and made anew without the other", name, [&](TMemTable& t, TMemTable&) {
+             t.Close();
+             delete t.FieldByName("NAME");
+             delete t.FieldByName("CITY");
+             define(t, {"NAME"});
+             field(t, new TStringField(&t), "NAME");
+             t.Open();
+             fill(t, true);
+         }},
+        {"defined again in another order while closed, the fields kept", both, [&](TMemTable& t, TMemTable&) {
+             t.Close();
+             define(t, {"CITY", "NAME"});
+             t.Open();
+             fill(t, true);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemTable other;
+        TMemTable t;
+        define(t, {"NAME", "CITY"});
+        field(t, new TIntegerField(&t), "ID");
+        field(t, new TStringField(&t), "NAME");
+        field(t, new TStringField(&t), "CITY");
+        t.Open();
+        fill(t, false);
+        const QVariant keys = c.names.contains(';') ? QVariant(QVariantList{key, key}) : QVariant(key);
+        ASSERT_TRUE(t.Locate(c.names, keys));
+        ASSERT_EQ(t.Lookup(c.names, keys, "ID"), QVariant(c.names.contains(';') ? 3 : 2));
+        c.change(t, other);
+        if (!t.Active())
+            t.Open();
+        int want = -2;
+        try {
+            want = firstMatch(t, c.names);
+        } catch (const EDatabaseError&) {
+            EXPECT_THROW(t.Locate(c.names, keys), EDatabaseError);
+            EXPECT_THROW(t.Lookup(c.names, keys, "ID"), EDatabaseError);
+            continue;
+        }
+        ASSERT_GE(want, 1) << "every case leaves a record to find";
+        EXPECT_TRUE(t.Locate(c.names, keys));
+        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), want);
+        EXPECT_EQ(t.Lookup(c.names, keys, "ID"), QVariant(want));
     }
+}
+
+// Two tables made alike step by step, but with the searched field at
+// another place and other records: what one table's search found is its
+// own, searched in turn on one thread and side by side on two.
+TEST(MemTable, SearchesOfTwoTablesOnOneThreadAndOnTwoThreadsKeepToTheirOwnFields)
+{
+    const auto make = [](bool nameFirst) {
+        auto t = std::make_unique<TMemTable>();
+        t->FieldDefs().Add(nameFirst ? "NAME" : "CITY", ftString, 10);
+        t->FieldDefs().Add(nameFirst ? "CITY" : "NAME", ftString, 10);
+        t->FieldDefs().Add("ID", ftInteger);
+        t->Open();
+        for (int i = 0; i < 50; ++i)
+            t->AppendRecord({QStringLiteral("a%1").arg(i), QStringLiteral("b%1").arg(i), nameFirst ? i : 100 + i});
+        return t;
+    };
+    const QString name = QStringLiteral("NAME");
+    // The ID of the record whose NAME ends in i: a, then b, by the layout.
+    const auto search = [&](TMemTable& t, bool nameFirst, int i) {
+        const QString key = QStringLiteral("%1%2").arg(nameFirst ? 'a' : 'b').arg(i);
+        return t.Locate(name, key) && t.FieldByName("ID")->AsInteger() == (nameFirst ? i : 100 + i) &&
+               t.Lookup(name, key, "ID") == QVariant(nameFirst ? i : 100 + i);
+    };
+    auto first = make(true), second = make(false);
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(search(*first, true, i));
+        EXPECT_TRUE(search(*second, false, i));
+    }
+    bool found[2] = {true, true};
+    const auto searchAll = [&](TMemTable& t, bool nameFirst, bool& all) {
+        for (int round = 0; round < 200; ++round)
+            all = search(t, nameFirst, round % 50) && all;
+    };
+    std::thread one([&] { searchAll(*first, true, found[0]); });
+    std::thread two([&] { searchAll(*second, false, found[1]); });
+    one.join();
+    two.join();
+    EXPECT_TRUE(found[0]);
+    EXPECT_TRUE(found[1]);
 }
 
 // A number key searches a number index whatever type it comes in, and
