@@ -465,3 +465,92 @@ TEST(DataLink, NextShowsWhatMovingByOneShows)
         EXPECT_EQ(walk(c, [](TMemTable& t) { t.Next(); }), general);
     }
 }
+
+// Next from every state a dataset can be in when it is called, and from
+// inside the handlers that run while it is browsing: the error, the state
+// it leaves, the record and what the record shows must be those of the
+// general step, MoveBy(1).
+TEST(DataLink, NextFromEveryStateDoesWhatMovingByOneDoes)
+{
+    using TStep = std::function<void(TMemTable&)>;
+    struct TCase {
+        const char* what;
+        // Brings the table, on its third record, into the state; then calls step.
+        std::function<void(TMemTable&, const TStep& step)> reach;
+    };
+    const TCase cases[] = {
+        {"closed", [](TMemTable& t, const TStep& step) { t.Close(); step(t); }},
+        {"browsing", [](TMemTable& t, const TStep& step) { step(t); }},
+        {"editing, changed",
+         [](TMemTable& t, const TStep& step) {
+             t.Edit();
+             t.FieldByName("NAME")->SetAsString("changed");
+             step(t);
+         }},
+        {"editing, unchanged", [](TMemTable& t, const TStep& step) { t.Edit(); step(t); }},
+        {"inserting", [](TMemTable& t, const TStep& step) {
+             t.Insert();
+             t.FieldByName("ID")->SetAsInteger(30);
+             t.FieldByName("NAME")->SetAsString("inserted");
+             step(t);
+         }},
+        {"appending, nothing set", [](TMemTable& t, const TStep& step) { t.Append(); step(t); }},
+        {"setting a key",
+         [](TMemTable& t, const TStep& step) {
+             t.SetIndexFieldNames("ID");
+             t.SetKey();
+             t.FieldByName("ID")->SetAsInteger(7);
+             step(t);
+         }},
+        {"in a filter's handler",
+         [](TMemTable& t, const TStep& step) {
+             t.SetOnFilterRecord([&t, step, stepped = std::make_shared<bool>(false)](TDataSet*, bool& accept) {
+                 accept = true;
+                 if (!*stepped) {
+                     *stepped = true;
+                     step(t);
+                 }
+             });
+             t.SetFiltered(true);
+         }},
+        {"in the calculation of a field",
+         [](TMemTable& t, const TStep& step) {
+             t.OnCalcFields = [&t, step, stepped = std::make_shared<bool>(false)](TDataSet* d) {
+                 d->FieldByName("CALC")->SetAsString(d->FieldByName("NAME")->AsString() + "?");
+                 if (!*stepped) {
+                     *stepped = true;
+                     step(t);
+                 }
+             };
+             t.Next();
+             t.FieldByName("CALC")->AsString();
+         }},
+        {"at the end", [](TMemTable& t, const TStep& step) { t.Last(); t.Next(); step(t); }},
+        {"on a record shown elsewhere", [](TMemTable& t, const TStep& step) { t.SetDisplayRecord(8); step(t); }},
+    };
+    auto run = [](const TCase& c, const TStep& step) {
+        auto t = TenRecordsWithCalculated();
+        t->SetRecNo(3);
+        const TBookmark third = t->GetBookmark();
+        std::string result;
+        try {
+            c.reach(*t, step);
+        } catch (const EDatabaseError& e) {
+            result = "error: " + e.Message().toStdString() + ";";
+        }
+        result += " state " + std::to_string(int(t->State()));
+        if (!t->Active())
+            return result;
+        result += " record " + std::to_string(t->RecNo()) + " of " + std::to_string(t->RecordCount()) +
+                  (t->Bof() ? " bof" : "") + (t->Eof() ? " eof" : "") +
+                  (t->GetBookmark() == third ? " at the third" : "");
+        for (TField* f : t->Fields())
+            result += " " + f->AsString().toStdString();
+        return result;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string general = run(c, [](TMemTable& t) { t.MoveBy(1); });
+        EXPECT_EQ(run(c, [](TMemTable& t) { t.Next(); }), general);
+    }
+}

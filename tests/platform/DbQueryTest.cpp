@@ -9,8 +9,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -697,5 +699,117 @@ TEST_F(RomanianDesktopNumbers, ServerNumbersReadWhateverTheDesktopsLocale)
         EXPECT_EQ(q->FieldByName(QStringLiteral("free"))->AsFloat(), record + 0.5);
         EXPECT_EQ(q->FieldByName(QStringLiteral("wide"))->AsFloat(), record + 0.25);
         EXPECT_EQ(q->FieldByName(QStringLiteral("dbl"))->AsFloat(), record * 1.5);
+    }
+}
+
+// Next steps on its own when no one is to hear of the step: a walk over a
+// query must show what the general step, MoveBy(1), shows: rows read on
+// demand (more read at the end of what was read, or midway), the changes
+// view of cached updates, an order and a filter, a second cursor changing
+// the rows, and a date column read from the server.
+TEST_F(DbQuery, NextShowsWhatMovingByOneShows)
+{
+    using TDuring = std::function<void(TDBQuery&, std::unique_ptr<TMemTable>& other, int step)>;
+    struct TCase {
+        const char* what;
+        std::function<void(TDBQuery&)> beforeOpen;
+        TDuring during;
+    };
+    const auto onDemand = [](TDBQuery& q) {
+        q.FetchOptions().Mode = fmOnDemand;
+        q.FetchOptions().RowsetSize = 5;
+    };
+    const auto edit = [](TDBQuery& q, const QString& name) {
+        q.Edit();
+        q.FieldByName(QStringLiteral("s"))->SetAsString(name);
+        q.Post();
+    };
+    const TDuring nothing = [](TDBQuery&, std::unique_ptr<TMemTable>&, int) {};
+    const TCase cases[] = {
+        {"read whole", [](TDBQuery&) {}, nothing},
+        {"read on demand, up to the end of what was read", onDemand, nothing},
+        {"read on demand, more read at the end of what was read", onDemand,
+         [](TDBQuery& q, std::unique_ptr<TMemTable>&, int step) {
+             if (step == 5 || step == 11)
+                 q.FetchNext();
+         }},
+        {"read on demand, more read midway", onDemand,
+         [](TDBQuery& q, std::unique_ptr<TMemTable>&, int step) {
+             if (step == 2)
+                 q.FetchNext();
+         }},
+        {"an order and a filter",
+         [](TDBQuery& q) {
+             q.SetIndexFieldNames(QStringLiteral("s"));
+             q.SetFilter(QStringLiteral("n <> 3"));
+             q.SetFiltered(true);
+         },
+         nothing},
+        {"only the changes shown", [](TDBQuery& q) { q.SetCachedUpdates(true); },
+         [edit](TDBQuery& q, std::unique_ptr<TMemTable>&, int step) {
+             if (step != 0)
+                 return;
+             for (const int n : {2, 5, 9}) {
+                 q.SetRecNo(n);
+                 edit(q, QStringLiteral("changed %1").arg(n));
+             }
+             q.SetRecNo(7);
+             q.Delete();
+             q.SetFilterChanges(TUpdateRecordTypes(rtModified | rtDeleted));
+         }},
+        {"a change left in edit on the way", [](TDBQuery& q) { q.SetCachedUpdates(true); },
+         [](TDBQuery& q, std::unique_ptr<TMemTable>&, int step) {
+             if (step == 3) {
+                 q.Edit();
+                 q.FieldByName(QStringLiteral("d"))->SetValue(QDate(1999, 12, 31));
+             }
+         }},
+        {"a second cursor deleting ahead", [](TDBQuery& q) { q.SetCachedUpdates(true); },
+         [](TDBQuery& q, std::unique_ptr<TMemTable>& other, int step) {
+             if (step == 0) {
+                 other = std::make_unique<TMemTable>();
+                 other->CloneCursor(&q);
+             }
+             if (step == 2) {
+                 other->SetRecNo(6);
+                 other->Delete();
+             }
+         }},
+    };
+    auto walk = [&](const TCase& c, const std::function<void(TDBQuery&)>& step) {
+        auto q = Query(QStringLiteral("SELECT g AS n, 'r' || (13 - g) AS s, "
+                                      "CASE WHEN g % 4 <> 0 THEN date '2024-02-27' + g END AS d "
+                                      "FROM generate_series(1, 12) g ORDER BY g"));
+        c.beforeOpen(*q);
+        q->Open();
+        std::unique_ptr<TMemTable> other;
+        std::vector<std::string> shown;
+        // A bookmark names its table, so one is shown by when it was first met.
+        std::vector<TBookmark> marks;
+        auto show = [&] {
+            const TBookmark mark = q->GetBookmark();
+            const size_t met = size_t(std::find(marks.begin(), marks.end(), mark) - marks.begin());
+            if (met == marks.size())
+                marks.push_back(mark);
+            std::string line = std::to_string(q->RecNo()) + "/" + std::to_string(q->RecordCount()) +
+                               (q->Bof() ? " bof" : "") + (q->Eof() ? " eof" : "") + " mark " +
+                               std::to_string(met);
+            for (TField* f : q->Fields())
+                line += " " + f->AsString().toStdString();
+            line += " " + q->FieldByName(QStringLiteral("d"))->Value().toDate().toString(Qt::ISODate).toStdString();
+            shown.push_back(line);
+        };
+        show();
+        for (int i = 0; i < 15; ++i) {
+            c.during(*q, other, i);
+            step(*q);
+            show();
+        }
+        return shown;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> general = walk(c, [](TDBQuery& q) { q.MoveBy(1); });
+        EXPECT_EQ(walk(c, [](TDBQuery& q) { q.Next(); }), general);
     }
 }
