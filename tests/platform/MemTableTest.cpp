@@ -2073,9 +2073,10 @@ TEST(MemTable, AReadersUtf8TextReadsAsQtDecodesIt)
         const QByteArray ascii = QByteArray("articolul 1234567890 abcdefgh").left(length);
         texts.push_back(ascii);
         for (int at = 0; at < length; ++at) {
-            for (const char high : {'\x80', '\xC8', '\xFF'}) {
+            // A NUL is ASCII too, and kept.
+            for (const char byte : {'\x80', '\xC8', '\xFF', '\0'}) {
                 QByteArray one = ascii;
-                one[at] = high;
+                one[at] = byte;
                 texts.push_back(one);
             }
         }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 void* PgSymbol(const char* name)
@@ -909,4 +910,56 @@ TEST_F(PgRoundTrips, AFirstReadReadsAsALaterReadOfTheSameStatement)
         EXPECT_EQ(q.FieldByName(QStringLiteral("iv"))->AsString(), QStringLiteral("1 day"));
     }
     EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+}
+
+// Texts of every length up to twenty bytes, ASCII or with one two-byte
+// character at every place (in the first eight bytes, between, in the last
+// eight), in tables of seven to nine columns with nulls among them and the
+// same bytes as a blob: every way a read takes reads each text as the
+// server holds it, and a null only where there is one.
+TEST_F(PgRoundTrips, TextsOfEveryLengthAndEveryPlaceOfAWideCharacterReadWhole)
+{
+    std::vector<QByteArray> texts;
+    const QByteArray ascii("abcdefghij0123456789");
+    for (int length = 0; length <= ascii.size(); ++length) {
+        texts.push_back(ascii.left(length));
+        for (int at = 0; at + 2 <= length; ++at)
+            texts.push_back(ascii.left(at) + "\xC8\x99" + ascii.mid(at + 2, length - at - 2));
+    }
+    QStringList literals;
+    for (const QByteArray& text : texts)
+        literals << QStringLiteral("'%1'").arg(QString::fromUtf8(text));
+    const int n = int(texts.size());
+    for (const int columns : {7, 8, 9}) {
+        // Column 0 the text, the last its bytes, the others the text or a null.
+        QStringList select{QStringLiteral("(ARRAY[%1])[g % %2 + 1] AS t").arg(literals.join(u", ")).arg(n)};
+        for (int c = 1; c < columns - 1; ++c)
+            select << QStringLiteral("CASE WHEN (g + %1) % 3 = 0 THEN NULL ELSE (ARRAY[%2])[g % %3 + 1] END AS c%1")
+                          .arg(c)
+                          .arg(literals.join(u", "))
+                          .arg(n);
+        select << QStringLiteral("convert_to((ARRAY[%1])[g % %2 + 1], 'UTF8') AS y").arg(literals.join(u", ")).arg(n);
+        const QString statement = QStringLiteral("SELECT %1%2 FROM generate_series(1, %3) g ORDER BY g")
+                                      .arg(select.join(u", "), u"%1", QString::number(5000 + n));
+        for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
+            SCOPED_TRACE(std::to_string(columns) + " columns, " + ReadWayNames[way]);
+            TDBQuery q;
+            q.SetConnection(Conn.get());
+            OpenOneWay(q, statement, way);
+            ASSERT_EQ(q.RecordCount(), 5000 + n);
+            for (int g = 1; g <= 5000 + n; g += g == n ? 5000 - n + 1 : 1) {
+                q.SetRecNo(g);
+                const QByteArray& text = texts[size_t(g % n)];
+                EXPECT_EQ(q.FieldByName(QStringLiteral("t"))->AsString(), QString::fromUtf8(text)) << g;
+                EXPECT_EQ(q.FieldByName(QStringLiteral("y"))->AsBytes(), text) << g;
+                for (int c = 1; c < columns - 1; ++c) {
+                    TField* f = q.FieldByName(QStringLiteral("c%1").arg(c));
+                    EXPECT_EQ(f->IsNull(), (g + c) % 3 == 0) << g << " c" << c;
+                    if (!f->IsNull()) {
+                        EXPECT_EQ(f->AsString(), QString::fromUtf8(text)) << g << " c" << c;
+                    }
+                }
+            }
+        }
+    }
 }
