@@ -545,8 +545,9 @@ TEST_F(DbCachedUpdates, LocateSearchesEachViewOfTheChanges)
         SCOPED_TRACE(c.Den);
         Q->SetFilterChanges(c.Shown);
         EXPECT_EQ(Q->Locate(den, QLatin1String(c.Den)), c.Code != 0);
-        if (c.Code != 0)
+        if (c.Code != 0) {
             EXPECT_EQ(Q->FieldByName(QStringLiteral("codgest"))->AsInteger(), c.Code);
+        }
         EXPECT_EQ(Q->Lookup(den, QLatin1String(c.Den), QStringLiteral("codgest")),
                   c.Code != 0 ? QVariant(c.Code) : QVariant());
     }

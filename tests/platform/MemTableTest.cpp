@@ -935,8 +935,9 @@ TEST(MemTable, LocateFollowsEveryChangeBetweenSearches)
         const int last = t.FieldByName("ID")->AsInteger();
         EXPECT_EQ(t.Locate(name, key, c.options), want >= 0);
         EXPECT_EQ(t.FieldByName("ID")->AsInteger(), want >= 0 ? want : last);
-        if (!c.options)
+        if (!c.options) {
             EXPECT_EQ(t.Lookup(name, key, "ID"), want >= 0 ? QVariant(want) : QVariant());
+        }
     }
 }
 
@@ -1024,8 +1025,9 @@ TEST(MemTable, KeysOfEveryLengthFindTheirText)
                 ASSERT_TRUE(t.Locate("NAME", part, order.options | loPartialKey));
                 EXPECT_TRUE(t.FieldByName("NAME")->AsString().startsWith(part, cs));
                 t.Prior();
-                if (!t.Bof())
+                if (!t.Bof()) {
                     EXPECT_FALSE(t.FieldByName("NAME")->AsString().startsWith(part, cs));
+                }
             }
         }
 }
