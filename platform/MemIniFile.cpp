@@ -65,20 +65,6 @@ quint64 ZeroBytes(quint64 word)
 }
 quint64 LineEndBytes(quint64 word) { return ZeroBytes(word ^ Bytes8('\n')) | ZeroBytes(word ^ Bytes8('\r')); }
 
-bool IsAscii(QByteArrayView bytes)
-{
-    const char* p = bytes.data();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8)
-        if (Word(p + i) & kHighBits)
-            return false;
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 // UTF-8 as text, keeping a byte-order mark at its start (a name or a value
 // may begin with one; QString::fromUtf8 would drop it).

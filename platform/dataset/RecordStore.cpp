@@ -409,26 +409,9 @@ quint64 TRecordStore::AddText(QStringView text)
 
 quint64 TRecordStore::AddUtf8Text(const char* data, qsizetype length)
 {
-    // Eight bytes at a time; a text of eight or more ends with the last
-    // eight, which may overlap the ones before: going byte by byte over
-    // the rest cost a short text (a code, a name) a sixth of its adding.
-    constexpr quint64 High = Q_UINT64_C(0x8080808080808080);
-    quint64 high = 0;
-    if (length >= 8) {
-        quint64 eight;
-        for (qsizetype n = 0; n + 8 < length && high == 0; n += 8) {
-            std::memcpy(&eight, data + n, sizeof eight);
-            high = eight & High;
-        }
-        std::memcpy(&eight, data + length - 8, sizeof eight);
-        high |= eight & High;
-    } else {
-        for (qsizetype n = 0; n < length; ++n)
-            high |= quint8(data[n]) & 0x80;
-    }
     // Other characters go through Qt's decoder, so a malformed sequence
     // reads as QString::fromUtf8 reads it.
-    if (high != 0)
+    if (!IsAscii(QByteArrayView(data, length)))
         return AddText(DecodeUtf8(QByteArrayView(data, length)));
     const quint64 head = quint64(length) << 1;
     quint64 word = 0;
