@@ -122,16 +122,33 @@ void TField::SetAsString(const QString& value)
                  : QVariant(value));
 }
 
+// A copy of FReadText for AsString's caller. A string only this field holds
+// (as every read leaves it) is counted as shared by a plain store: no other
+// reference exists to count it at the same time, and the locked add of an
+// ordinary copy took a walk's text read about as long as the rest of it.
+// The acquiring load pairs with the release of a copy let go on another
+// thread, as a copy's own count would.
+Q_ALWAYS_INLINE QString TField::ShareReadText() const
+{
+    QString::DataPointer& d = FReadText.data_ptr();
+    QArrayData* const header = d.d_ptr();
+    if (!header || header->ref_.loadAcquire() != 1)
+        return FReadText;
+    header->ref_.storeRelaxed(2);
+    return QString(QString::DataPointer(d.d_ptr(), d.data(), d.size));
+}
+
 QString TField::AsString() const
 {
     // A stored text is its own edit text: read without a QVariant on the way.
     quint32 record;
     if (const TRecordStore* store = FDataSet ? FDataSet->StoredValue(this, record) : nullptr;
         store && IsTextFieldType(FDataType) && store->Kind(FFieldNo - 1) == vkText) {
-        if (store->IsNull(record, FFieldNo - 1))
+        TStoredText text;
+        if (!store->TextOf(record, FFieldNo - 1, text))
             return QString();
-        store->Text(record, FFieldNo - 1).ReadInto(FReadText);
-        return FReadText;
+        text.ReadInto(FReadText);
+        return ShareReadText();
     }
     const QVariant v = Value();
     return v.isValid() ? GetText(v, false) : QString();
@@ -148,7 +165,7 @@ Q_ALWAYS_INLINE bool TField::StoredInteger(qint64& number) const
     const TRecordStore* store = FDataSet ? FDataSet->StoredValue(this, record) : nullptr;
     if (!store || store->Kind(FFieldNo - 1) != vkInt)
         return false;
-    number = store->IsNull(record, FFieldNo - 1) ? 0 : qint64(store->Word(record, FFieldNo - 1));
+    number = store->IntegerOf(record, FFieldNo - 1);
     return true;
 }
 

@@ -155,6 +155,7 @@ private:
     // The text AsString read last: once no copy of it is held any more, the
     // next text is read into its room instead of a new string's.
     mutable QString FReadText;
+    QString ShareReadText() const;
 };
 
 // Text of at most Size characters (longer values are cut).

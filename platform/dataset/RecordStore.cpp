@@ -119,6 +119,8 @@ void PutUtf8(char* p, QStringView text)
     }
 }
 
+} // namespace
+
 // ASCII bytes to UTF-16 units, sixteen at a time where the processor can;
 // the last block overlaps the one before it rather than ending in a loop of
 // single bytes, so a text of four bytes or more is a few stores.
@@ -160,6 +162,8 @@ void WidenAscii(const char* in, qsizetype size, char16_t* out)
     for (qsizetype i = 0; i < size; ++i)
         out[i] = char16_t(quint8(in[i]));
 }
+
+namespace {
 
 // UTF-16 units to their low bytes, eight at a time where the processor can
 // (the last block overlapping the one before it); answers whether every
@@ -264,19 +268,13 @@ QString TStoredText::ToString() const
     return Ascii ? QString::fromLatin1(Data, Size) : DecodeUtf8(QByteArrayView(Data, Size));
 }
 
-void TStoredText::ReadInto(QString& text) const
+void TStoredText::ReadIntoGeneral(QString& text) const
 {
-    // Only a string no one else holds is written in place: a copy handed
-    // out before (AsString's value) keeps the text it had. Its room is what
-    // lies after its start: a string whose front was cut off keeps the cut
-    // part of its allocation before it, which capacity() still counts.
+    // As ReadInto: in place only in a string of its own with the room.
     if (!text.isDetached() || text.capacity() - text.data_ptr().freeSpaceAtBegin() < Size) {
         text = ToString();
         return;
     }
-    // The length is set in place, as QString::resize would in a string of
-    // its own with the room (a call on every read of a text of another
-    // length); the room for the closing NUL is always there.
     QString::DataPointer& d = text.data_ptr();
     char16_t* const out = d.data();
     if (Ascii) {

@@ -45,9 +45,33 @@ struct TStoredText {
     // The same into text, in its own room when no one else holds it and
     // it is large enough: a walk reading every record into one string
     // allocates only when a text is longer than any before it, or while the
-    // last one read is still held.
+    // last one read is still held. Inline for an ASCII text that fits, the
+    // usual read of a walk; the rest goes through ReadIntoGeneral.
     void ReadInto(QString& text) const;
+    void ReadIntoGeneral(QString& text) const;
 };
+
+// ASCII bytes to as many UTF-16 units.
+void WidenAscii(const char* in, qsizetype size, char16_t* out);
+
+inline void TStoredText::ReadInto(QString& text) const
+{
+    // Only a string no one else holds is written in place: a copy handed
+    // out before (AsString's value) keeps the text it had. Its room is what
+    // lies after its start: a string whose front was cut off keeps the cut
+    // part of its allocation before it, which capacity() still counts.
+    QString::DataPointer& d = text.data_ptr();
+    if (!Ascii || d.isShared() || d.constAllocatedCapacity() - d.freeSpaceAtBegin() < Size) {
+        ReadIntoGeneral(text);
+        return;
+    }
+    // The length is set in place, as QString::resize would in a string of
+    // its own with the room; the room for the closing NUL is always there.
+    char16_t* const out = d.data();
+    WidenAscii(Data, Size, out);
+    d.size = Size;
+    out[Size] = u'\0';
+}
 
 // Orders two kept texts as their QStrings compare (UTF-16 units), without
 // making them: the ASCII ones directly, the rest decoded on the stack.
@@ -213,9 +237,42 @@ public:
     QVariant Value(quint32 record, int column) const
     {
         const quint8* slot = Slot(record);
-        if (Kind(column) == vkDate && !NullBit(slot, column))
-            return QVariant(QDate::fromJulianDay(qint64(GetWord(slot, column))));
+        const TColumn& c = FColumns[size_t(column)];
+        if (c.Kind == vkDate && !NullBit(slot, column)) {
+            // Four bytes; the invalid date is kept as the smallest of them.
+            qint32 day;
+            std::memcpy(&day, slot + c.Offset, sizeof day);
+            return QVariant(day == std::numeric_limits<qint32>::min() ? QDate() : QDate::fromJulianDay(day));
+        }
         return Decode(slot, column);
+    }
+    // A text column's value, read as the column keeps it (false for a
+    // null): a walk reads one at every record, and Text's way through
+    // GetWord's switch over every width cost more than the read itself.
+    bool TextOf(quint32 record, int column, TStoredText& text) const
+    {
+        const quint8* slot = Slot(record);
+        if (NullBit(slot, column))
+            return false;
+        text = TextAt(TextWordAt(slot + FColumns[size_t(column)].Offset));
+        return true;
+    }
+    // The same for a whole number's column (vkInt: an int's four bytes or a
+    // large integer's eight), 0 for a null.
+    qint64 IntegerOf(quint32 record, int column) const
+    {
+        const quint8* slot = Slot(record);
+        if (NullBit(slot, column))
+            return 0;
+        const TColumn& c = FColumns[size_t(column)];
+        if (c.Width == 4) {
+            qint32 v;
+            std::memcpy(&v, slot + c.Offset, sizeof v);
+            return v;
+        }
+        qint64 v;
+        std::memcpy(&v, slot + c.Offset, sizeof v);
+        return v;
     }
     // A date-time column's value as its wall-clock date and time in a
     // QDateTime marked Qt::UTC (invalid for null): no time-zone lookup.
@@ -355,6 +412,16 @@ private:
         return FData[record >> kBlockShift] + size_t(record & ((1u << kBlockShift) - 1)) * FRecordBytes;
     }
     quint64 GetWord(const quint8* slot, int column) const;
+    // A text's or blob's word at p: four bytes and one joined in a
+    // register. Five copied into a word on the stack and read back whole
+    // wait for the two stores to land (the processor cannot forward them
+    // to one load), on every read.
+    static quint64 TextWordAt(const quint8* p)
+    {
+        quint32 low;
+        std::memcpy(&low, p, sizeof low);
+        return quint64(low) | quint64(p[4]) << 32;
+    }
     // CompareKey for the columns that do not hold texts.
     int CompareScalarKey(quint32 record, int column, const TStoreKey& key) const;
     void PutWord(quint8* slot, int column, quint64 word) const;
@@ -385,7 +452,11 @@ private:
     const char* TextPointer(quint64 word) const { return PointerIn(FText, word); }
     static quint8 Status(const quint8* slot) { return slot[0]; }
     static void SetStatus(quint8* slot, quint8 status) { slot[0] = status; }
-    static bool NullBit(const quint8* slot, int column) { return (slot[1 + column / 8] >> (column % 8)) & 1; }
+    // Unsigned: a signed column's division by 8 cost a read three more instructions.
+    static bool NullBit(const quint8* slot, int column)
+    {
+        return (slot[1 + unsigned(column) / 8] >> (unsigned(column) % 8)) & 1;
+    }
     static void SetNullBit(quint8* slot, int column, bool isNull);
     void Encode(quint8* slot, int column, const QVariant& value);
     QVariant Decode(const quint8* slot, int column) const;
@@ -461,14 +532,7 @@ inline quint64 TRecordStore::GetWord(const quint8* slot, int column) const
             return quint64(std::numeric_limits<qint64>::min());
         return quint64(qint64(v));
     }
-    case kTextWordBytes: {
-        // Four bytes and one joined in a register: five copied into a word
-        // on the stack and read back whole wait for the two stores to land
-        // (the processor cannot forward them to one load), on every read.
-        quint32 low;
-        std::memcpy(&low, p, sizeof low);
-        return quint64(low) | quint64(p[4]) << 32;
-    }
+    case kTextWordBytes: return TextWordAt(p);
     default: {
         quint64 v;
         std::memcpy(&v, p, sizeof v);

@@ -1,5 +1,6 @@
 #include "DataSetTestSupport.h"
 
+#include "platform/FormatSettings.h"
 #include "platform/dataset/MemTableFile.h"
 #include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -593,6 +595,102 @@ TEST(MemTable, TypedReadsAnswerAsTheValueInEveryState)
     });
     t.SetFiltered(true);
     EXPECT_EQ(seen, (std::vector<QString>{QString::fromUtf8("Ștefan"), QString(), ""}));
+}
+
+// Whole numbers and texts are read straight from their columns, each kind
+// by its own width, and a text into the field's own string. Every such
+// kind, walked in the order of its own index and by a second cursor that
+// edits the record the first stands on, answers AsString, AsInteger and
+// AsLargeInt as its value before a change does (read the general way): at
+// both ends of what it holds, for nulls, for texts of characters of every
+// width and for texts that hold a number.
+TEST(MemTable, StoredNumbersAndTextsReadAsTheirValuesInEveryKind)
+{
+    const QVariantList texts = {QVariant(), "", "Ion", " -42 ", "2147483648", QString::fromUtf8("ș"),
+                                QString::fromUtf8("€"), QString::fromUtf8("😀"), QString(QChar(0xFEFF)) + "x",
+                                QString::fromUtf8("Țară ăîâșț € 😀 și încă"), QString(40, QChar(u'z'))};
+    const qint64 intMin = std::numeric_limits<int>::min(), intMax = std::numeric_limits<int>::max();
+    const struct {
+        TFieldType type;
+        QVariantList values;
+    } cases[] = {
+        {ftSmallint, {QVariant(), -32768, 32767, 0, -1}},
+        {ftInteger, {QVariant(), int(intMin), int(intMax), 0, -1}},
+        {ftWord, {QVariant(), 0, 65535, 1}},
+        {ftAutoInc, {QVariant(), int(intMin), int(intMax), 1}},
+        {ftLargeint,
+         {QVariant(), std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), intMin - 1, intMax + 1,
+          intMin, -(qint64(1) << 40), qint64(0)}},
+        {ftString, texts},
+        {ftWideString, texts},
+        {ftFixedChar, texts},
+        {ftMemo, texts},
+        {ftWideMemo, texts},
+    };
+    // A read that refuses its value answers nullopt.
+    const auto answer = [](const auto& read) -> std::optional<qint64> {
+        try {
+            return qint64(read());
+        } catch (const EConvertError&) {
+            return std::nullopt;
+        }
+    };
+    // What the general way answers, from the value before a change.
+    const auto large = [](const QVariant& v) -> qint64 {
+        qint64 r = 0;
+        if (v.typeId() == QMetaType::QString && !TryStrToInt64(v.toString().trimmed(), r))
+            throw EConvertError("not a number");
+        return v.typeId() == QMetaType::QString ? r : v.toLongLong();
+    };
+    const auto check = [&](TField* f, const std::string& where) {
+        SCOPED_TRACE(where);
+        const QVariant v = f->OldValue();
+        SCOPED_TRACE(v.toString().toStdString());
+        EXPECT_EQ(f->AsString(), v.isValid() ? v.toString() : QString());
+        EXPECT_EQ(f->AsString().isNull(), !v.isValid());
+        EXPECT_EQ(answer([&] { return f->AsLargeInt(); }), answer([&] { return large(v); }));
+        EXPECT_EQ(answer([&] { return f->AsInteger(); }), answer([&] {
+                      const qint64 n = large(v);
+                      if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                          throw EConvertError("past an int");
+                      return n;
+                  }));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        TMemTable t;
+        t.FieldDefs().Add("ID", ftInteger);
+        t.FieldDefs().Add("V", c.type, IsTextFieldType(c.type) && c.type != ftMemo && c.type != ftWideMemo ? 80 : 0);
+        t.Open();
+        for (int i = 0; i < c.values.size(); ++i)
+            t.AppendRecord({i, c.values[i]});
+        t.SetIndexFieldNames("V");
+        TField* f = t.FieldByName("V");
+        TMemTable other;
+        other.CloneCursor(&t);
+        TField* g = other.FieldByName("V");
+        int walked = 0;
+        for (t.First(); !t.Eof(); t.Next(), ++walked) {
+            check(f, "walking");
+            t.Edit();
+            check(f, "editing, unchanged");
+            t.Cancel();
+            // The second cursor writes the next value into the record the first stands on.
+            const int id = t.FieldByName("ID")->AsInteger();
+            ASSERT_TRUE(other.Locate("ID", id));
+            check(g, "the second cursor");
+            other.Edit();
+            g->SetValue(c.values[(id + 1) % c.values.size()]);
+            other.Post();
+            check(f, "after the second cursor's change");
+            check(g, "the second cursor after its change");
+            other.Edit();
+            g->SetValue(c.values[id]);
+            other.Post();
+            t.Locate("ID", id);
+        }
+        EXPECT_EQ(walked, c.values.size());
+    }
 }
 
 // A field reads each text into the string it handed out last when no one
