@@ -690,6 +690,113 @@ TEST(MemTable, StoredNumbersAndTextsReadAsTheirValuesInEveryKind)
             t.Locate("ID", id);
         }
         EXPECT_EQ(walked, c.values.size());
+        // A store read back from a file lays its columns out anew.
+        TempExeFolder folder;
+        const QString file = folder.File("Kinds.FDS");
+        t.SaveToFile(file);
+        TMemTable loaded;
+        loaded.LoadFromFile(file);
+        loaded.SetIndexFieldNames("V");
+        walked = 0;
+        for (loaded.First(); !loaded.Eof(); loaded.Next(), ++walked)
+            check(loaded.FieldByName("V"), "loaded from a file");
+        EXPECT_EQ(walked, c.values.size());
+    }
+}
+
+// Whatever a caller does with the text AsString handed out (lets it go,
+// keeps it, changes it, moves it on, keeps it twice or in a QVariant), the
+// copy keeps the text it was read as, the change shows only in it, and the
+// field's next read answers its own record: read by one field, by two
+// fields of one record in turn, and by two cursors over the same records.
+TEST(MemTable, TextsHandedOutKeepTheirTextWhateverTheCallerDoesWithThem)
+{
+    const QString ascii = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    std::vector<QVariant> names = {"Ion", QVariant(), "", QString::fromUtf8("Ștefan"), "Ana",
+                                   QString::fromUtf8("€ 😀 x"), ascii, "x", ascii.left(17)};
+    for (const int length : {40, 3, 16, 0, 33, 8})
+        names.emplace_back(ascii.left(length));
+    // What a caller does with its copy, and what the copy then holds.
+    struct THeld {
+        QString text;
+        QString expected;
+    };
+    const struct {
+        const char* caption;
+        std::function<void(QString, const QString&, std::vector<THeld>&)> use;
+    } uses[] = {
+        {"let go", [](QString, const QString&, std::vector<THeld>&) {}},
+        {"kept", [](QString s, const QString& e, std::vector<THeld>& held) { held.push_back({s, e}); }},
+        {"appended to", [](QString s, const QString& e, std::vector<THeld>& held) {
+             s += QLatin1Char('!');
+             held.push_back({s, e + QLatin1Char('!')});
+         }},
+        {"its first unit changed", [](QString s, const QString& e, std::vector<THeld>& held) {
+             if (!s.isEmpty())
+                 s[0] = QLatin1Char('#');
+             held.push_back({s, e.isEmpty() ? e : QStringLiteral("#") + e.mid(1)});
+         }},
+        {"cut short", [](QString s, const QString& e, std::vector<THeld>& held) {
+             s.chop(1);
+             held.push_back({s, e.chopped(std::min<qsizetype>(1, e.size()))});
+         }},
+        {"moved on", [](QString s, const QString& e, std::vector<THeld>& held) {
+             QString moved = std::move(s);
+             held.push_back({std::move(moved), e});
+         }},
+        {"kept twice", [](QString s, const QString& e, std::vector<THeld>& held) {
+             const QString second = s;
+             held.push_back({s, e});
+             held.push_back({second, e});
+         }},
+        {"kept in a QVariant", [](QString s, const QString& e, std::vector<THeld>& held) {
+             const QVariant v(s);
+             s.clear();
+             held.push_back({v.toString(), e});
+         }},
+        {"kept, then let go", [](QString s, const QString& e, std::vector<THeld>& held) {
+             if (!held.empty())
+                 held.pop_back();
+             held.push_back({s, e});
+         }},
+    };
+    const auto expected = [&](size_t i) { return names[i].isValid() ? names[i].toString() : QString(); };
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.caption);
+        TMemTable t;
+        t.FieldDefs().Add("NAME", ftString, 80);
+        t.FieldDefs().Add("CITY", ftWideString, 80);
+        t.Open();
+        // CITY holds the names in the opposite order.
+        for (size_t i = 0; i < names.size(); ++i)
+            t.AppendRecord({names[i], names[names.size() - 1 - i]});
+        TMemTable other;
+        other.CloneCursor(&t);
+        TField* name = t.FieldByName("NAME");
+        TField* city = t.FieldByName("CITY");
+        TField* otherName = other.FieldByName("NAME");
+        std::vector<THeld> held;
+        const auto read = [&](TField* f, const QString& e, const char* where) {
+            SCOPED_TRACE(where);
+            SCOPED_TRACE(e.toStdString());
+            QString s = f->AsString();
+            EXPECT_EQ(s, e);
+            EXPECT_EQ(s.isNull(), e.isNull());
+            use.use(std::move(s), e, held);
+            for (const THeld& h : held)
+                ASSERT_EQ(h.text, h.expected);
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            size_t i = 0;
+            other.Last();
+            for (t.First(); !t.Eof(); t.Next(), other.Prior(), ++i) {
+                read(name, expected(i), "one field");
+                read(name, expected(i), "the same field again");
+                read(city, expected(names.size() - 1 - i), "a second field");
+                read(otherName, expected(names.size() - 1 - i), "a second cursor");
+                read(name, expected(i), "the first field after the others");
+            }
+        }
     }
 }
 
