@@ -271,11 +271,11 @@ QString TStoredText::ToString() const
 void TStoredText::ReadIntoGeneral(QString& text) const
 {
     // As ReadInto: in place only in a string of its own with the room.
-    if (!text.isDetached() || text.capacity() - text.data_ptr().freeSpaceAtBegin() < Size) {
+    QString::DataPointer& d = text.data_ptr();
+    if (!HoldsItsRoomAlone(d) || d.constAllocatedCapacity() - d.freeSpaceAtBegin() < Size) {
         text = ToString();
         return;
     }
-    QString::DataPointer& d = text.data_ptr();
     char16_t* const out = d.data();
     if (Ascii) {
         WidenAscii(Data, Size, out);

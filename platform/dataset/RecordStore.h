@@ -54,6 +54,17 @@ struct TStoredText {
 // ASCII bytes to as many UTF-16 units.
 void WidenAscii(const char* in, qsizetype size, char16_t* out);
 
+// Whether only d holds its characters, learnt by an acquiring load. A copy
+// let go on another thread was read there before its count fell; Qt's own
+// check loads the count relaxed, which would leave that reading unordered
+// with a text then written into the room here (a data race on the
+// characters that ThreadSanitizer reports).
+inline bool HoldsItsRoomAlone(QString::DataPointer& d)
+{
+    const QArrayData* const header = d.d_ptr();
+    return header && header->ref_.loadAcquire() == 1;
+}
+
 inline void TStoredText::ReadInto(QString& text) const
 {
     // Only a string no one else holds is written in place: a copy handed
@@ -61,7 +72,7 @@ inline void TStoredText::ReadInto(QString& text) const
     // lies after its start: a string whose front was cut off keeps the cut
     // part of its allocation before it, which capacity() still counts.
     QString::DataPointer& d = text.data_ptr();
-    if (!Ascii || d.isShared() || d.constAllocatedCapacity() - d.freeSpaceAtBegin() < Size) {
+    if (!Ascii || !HoldsItsRoomAlone(d) || d.constAllocatedCapacity() - d.freeSpaceAtBegin() < Size) {
         ReadIntoGeneral(text);
         return;
     }

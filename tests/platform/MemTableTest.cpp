@@ -8,10 +8,13 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -798,6 +801,80 @@ TEST(MemTable, TextsHandedOutKeepTheirTextWhateverTheCallerDoesWithThem)
             }
         }
     }
+}
+
+// Each text a field reads goes to another thread, which reads it there and
+// lets it go, and only the count of copies tells the field so before it
+// reads the next text into the same string (the wait below is a relaxed
+// flag: it orders nothing). The copy must have been read there before the
+// field writes into its room, so the field learns it is the string's only
+// holder by an acquiring load; ThreadSanitizer reports a write ordered
+// after the other thread's reading by nothing else.
+TEST(MemTable, TextsHandedToAnotherThreadKeepTheirTextWhileTheFieldReadsOn)
+{
+    const QString ascii = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    std::vector<QString> names;
+    for (const int length : {40, 3, 16, 0, 33, 8, 1, 24, 62})
+        names.push_back(ascii.mid(length % 7, length));
+    names.push_back(QString::fromUtf8("Ștefan și încă"));
+    TMemTable t;
+    t.FieldDefs().Add("NAME", ftString, 80);
+    t.Open();
+    for (const QString& n : names)
+        t.AppendRecord({n});
+    TField* f = t.FieldByName("NAME");
+
+    std::mutex lock;
+    std::condition_variable ready;
+    std::optional<std::pair<QString, size_t>> handed;
+    bool done = false;
+    std::atomic<int> letGo{0};
+    int wrong = 0;
+    std::thread reader([&] {
+        for (int round = 1;; ++round) {
+            std::pair<QString, size_t> item;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                ready.wait(hold, [&] { return done || handed; });
+                if (!handed)
+                    return;
+                item = std::move(*handed);
+                handed.reset();
+            }
+            // Every unit read here (Qt's own comparison is not watched by
+            // ThreadSanitizer), the copy let go, then the field told.
+            const QString& expected = names[item.second];
+            bool same = item.first.size() == expected.size();
+            for (qsizetype u = 0; same && u < expected.size(); ++u)
+                same = item.first.constData()[u] == expected.constData()[u];
+            wrong += same ? 0 : 1;
+            item.first = QString();
+            letGo.store(round, std::memory_order_relaxed);
+        }
+    });
+    int round = 0;
+    for (int pass = 0; pass < 20; ++pass) {
+        size_t i = 0;
+        for (t.First(); !t.Eof(); t.Next(), ++i) {
+            {
+                QString s = f->AsString();
+                EXPECT_EQ(s, names[i]);
+                const std::lock_guard<std::mutex> hold(lock);
+                handed.emplace(std::move(s), i);
+            }
+            ready.notify_one();
+            ++round;
+            while (letGo.load(std::memory_order_relaxed) < round)
+                std::this_thread::yield();
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        done = true;
+    }
+    ready.notify_one();
+    reader.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 // A field reads each text into the string it handed out last when no one
