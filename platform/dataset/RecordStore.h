@@ -71,14 +71,16 @@ inline void TStoredText::ReadInto(QString& text) const
     // out before (AsString's value) keeps the text it had. Its room is what
     // lies after its start: a string whose front was cut off keeps the cut
     // part of its allocation before it, which capacity() still counts.
+    // The count is read last: nothing read before its acquiring load has to
+    // be read again after it.
     QString::DataPointer& d = text.data_ptr();
-    if (!Ascii || !HoldsItsRoomAlone(d) || d.constAllocatedCapacity() - d.freeSpaceAtBegin() < Size) {
+    char16_t* const out = d.data();
+    if (!Ascii || d.constAllocatedCapacity() - d.freeSpaceAtBegin() < Size || !HoldsItsRoomAlone(d)) {
         ReadIntoGeneral(text);
         return;
     }
     // The length is set in place, as QString::resize would in a string of
     // its own with the room; the room for the closing NUL is always there.
-    char16_t* const out = d.data();
     WidenAscii(Data, Size, out);
     d.size = Size;
     out[Size] = u'\0';
