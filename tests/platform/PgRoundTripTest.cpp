@@ -533,7 +533,7 @@ TEST_F(PgRoundTrips, ColumnsReadIntoFieldsOfOtherTypesReadAsTheGeneralDecodersRe
         {"timestamp", "'1969-12-31 23:59:59.999', NULL, '2000-01-01', '2024-02-29 06:07:08.09', "
                       "'0044-03-15 12:00 BC', '12345-01-01 00:00', '2026-12-13 15:25'",
          ftDate, 0},
-        {"time", "'00:00', '23:59:59.999', NULL, '12:34:56.5', '13:00:00.123', '08:30', '24:00'", ftDateTime, 0},
+        {"time", "'00:00', '23:59:59.999', NULL, '12:34:56.5', '13:00:00.123', '08:30', '24:00'", ftInteger, 0},
         {"text", "'', 'ș', NULL, 'Știință', 'articolul 1234567890 abcdefgh, articolul 1234567890 abcdefgh', "
                  "'articolul ț', 'abcdefgh'",
          ftFixedChar, 3},
