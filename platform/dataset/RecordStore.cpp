@@ -362,11 +362,7 @@ void TRecordStore::GrowText(size_t bytes)
     TTextBlock* last = FText.empty() ? nullptr : &FText.back();
     if (last && FText.size() == 1 && last->Capacity < kTextBlock && last->Used + bytes <= kTextBlock) {
         // The first block grows by doubling, so a small table stays small.
-        const size_t capacity = std::min(kTextBlock, std::max(last->Capacity * 2, last->Used + bytes));
-        auto data = std::make_unique_for_overwrite<char[]>(capacity);
-        std::memcpy(data.get(), last->Data.get(), last->Used);
-        last->Data = std::move(data);
-        last->Capacity = capacity;
+        GrowFirstText(std::min(kTextBlock, std::max(last->Capacity * 2, last->Used + bytes)));
         return;
     }
     // A block past the first is whole, or holds one longer text alone.
@@ -377,6 +373,30 @@ void TRecordStore::GrowText(size_t bytes)
     block.Capacity = FText.empty() ? std::max<size_t>(bytes, 256) : std::max(bytes, kTextBlock);
     block.Data = std::make_unique_for_overwrite<char[]>(block.Capacity);
     FText.push_back(std::move(block));
+}
+
+void TRecordStore::GrowFirstText(size_t capacity)
+{
+    TTextBlock& first = FText.front();
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(data.get(), first.Data.get(), first.Used);
+    first.Data = std::move(data);
+    first.Capacity = capacity;
+}
+
+void TRecordStore::ReserveText(size_t bytes)
+{
+    if (bytes == 0 || FText.size() > 1)
+        return;
+    if (FText.empty()) {
+        GrowText(std::min(kTextBlock, bytes));
+        return;
+    }
+    // Doubling at least, as a text would: reads of a few rows at a time
+    // do not copy the block at every read.
+    const TTextBlock& first = FText.front();
+    if (first.Used + bytes > first.Capacity && first.Capacity < kTextBlock)
+        GrowFirstText(std::min(kTextBlock, std::max(first.Capacity * 2, first.Used + bytes)));
 }
 
 quint64 TRecordStore::AddText(QStringView text)
@@ -405,7 +425,7 @@ quint64 TRecordStore::AddText(QStringView text)
     return word;
 }
 
-quint64 TRecordStore::AddUtf8Text(const char* data, qsizetype length)
+quint64 TRecordStore::AddOtherUtf8Text(const char* data, qsizetype length)
 {
     // Other characters go through Qt's decoder, so a malformed sequence
     // reads as QString::fromUtf8 reads it.

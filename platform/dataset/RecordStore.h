@@ -228,12 +228,39 @@ public:
             GrowSlots(FSlots + records);
     }
     void SetWord(TSlot slot, int column, quint64 word) const { PutWord(slot, column, word); }
+    // Where a column's word lies in a slot (bytes from its start) and how
+    // many bytes it takes, for a reader that looks them up once a result and
+    // writes the word's low bytes there itself (SetWord looks them up at
+    // every value). A date's invalid day is SetWord's alone to write.
+    quint32 WordOffset(int column) const { return FColumns[size_t(column)].Offset; }
+    int WordWidth(int column) const { return FColumns[size_t(column)].Width; }
     void SetNull(TSlot slot, int column) const { SetNullBit(slot, column, true); }
     quint32 AddSlot() { return FSlots++; }
     // The word of a value in the column's form (a QVariant of its field's
     // type); of a text given as UTF-8; of a blob.
     quint64 EncodeWord(int column, const QVariant& value);
-    quint64 AddUtf8Text(const char* data, qsizetype length);
+    // Room for about so many more bytes of texts and blobs (with their
+    // heads), for a reader that can tell: while the first block grows by
+    // doubling, it grows at once to hold them (to no more than a whole
+    // block) instead of doubling again and again as they come.
+    void ReserveText(size_t bytes);
+    // Inline for a text under 64 bytes that is all ASCII, the usual one: a
+    // reader adds one at every text value, and the call, the check and the
+    // copy made apart cost several times the text's bytes.
+    quint64 AddUtf8Text(const char* data, qsizetype length)
+    {
+        if (length < 64) {
+            // Its head is one byte: the length shifted left once, ASCII.
+            const size_t room = size_t(1 + length);
+            quint64 word = 0;
+            char* p = TextSpace(room, word);
+            *p = char(length << 1);
+            if (CopyShortAscii(p + 1, data, length))
+                return word;
+            FText.back().Used -= room;
+        }
+        return AddOtherUtf8Text(data, length);
+    }
     quint64 AddBytes(QByteArrayView bytes);
     // Overwrites a record; with LogChanges the first change keeps the original.
     void Update(quint32 record, const QVariant* const* values);
@@ -453,6 +480,8 @@ private:
     }
     // A last text block with room for bytes.
     void GrowText(size_t bytes);
+    // The first text block, the only one, moved into capacity bytes.
+    void GrowFirstText(size_t capacity);
     struct TTextBlock {
         std::unique_ptr<char[]> Data;
         size_t Capacity = 0;
@@ -475,6 +504,30 @@ private:
     QVariant Decode(const quint8* slot, int column) const;
     quint64 EncodeScalar(int column, const QVariant& value) const;
     quint64 AddText(QStringView text);
+    // AddUtf8Text's other texts: longer, or not all ASCII.
+    quint64 AddOtherUtf8Text(const char* data, qsizetype length);
+    // Copies n bytes (n < 64) eight at a time, the last eight overlapping
+    // those before, and answers whether every one is ASCII.
+    static bool CopyShortAscii(char* to, const char* from, qsizetype n)
+    {
+        quint64 seen = 0, eight;
+        if (n < 8) {
+            for (qsizetype i = 0; i < n; ++i) {
+                seen |= quint8(from[i]);
+                to[i] = from[i];
+            }
+            return seen < 0x80;
+        }
+        for (qsizetype i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&eight, from + i, 8);
+            seen |= eight;
+            std::memcpy(to + i, &eight, 8);
+        }
+        std::memcpy(&eight, from + n - 8, 8);
+        seen |= eight;
+        std::memcpy(to + n - 8, &eight, 8);
+        return (seen & Q_UINT64_C(0x8080808080808080)) == 0;
+    }
     // A text's head in the arena: its byte count shifted left once, the low
     // bit set when some byte is not ASCII, in 7-bit groups, low ones first
     // (a high bit: more follow; one byte for a text under 64 bytes). p is

@@ -213,7 +213,19 @@ void TDBQuery::InternalRefresh()
     const TDBConnectionCall scope(FConnection);
     const std::unique_ptr<TDBCall> call = BeginRead();
     std::unique_ptr<TDBCursor> cursor = OpenCursor();
-    if (cursor->Columns().size() != FResultColumns)
+    // The rows are read into the fields made when the query opened: a
+    // column whose type changed since (ALTER TABLE) would be read into a
+    // field that cannot hold its values, a bigint cut to an int's four
+    // bytes, decimals rounded to the field's, shown as if they were the
+    // server's. A changed text length is held alike and reads as before.
+    const QList<TDBColumn>& columns = cursor->Columns();
+    bool changed = columns.size() != FResultColumns;
+    for (int c = 0; !changed && c < columns.size(); ++c) {
+        const TFieldDef now = FieldDefOf(columns[c]);
+        const TFieldDef& def = FieldDefs()[c];
+        changed = now.DataType != def.DataType || (ValueKindOf(def.DataType) == vkScaled && now.Size != def.Size);
+    }
+    if (changed)
         DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
     FCursor = std::move(cursor);
     Store()->Clear();

@@ -3,6 +3,7 @@
 #include "platform/db/PgTextWords.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -108,13 +109,19 @@ TPgStoreReader::TPgStoreReader(const QList<TDBColumn>& columns, TRecordStore& st
 {
     for (int c = 0; c < columns.size(); ++c) {
         const TValueKind kind = store.Kind(c);
-        FBinaryWays.push_back(WayOf(columns[c].Type, kind));
-        FTextWays.push_back(TextWayOf(columns[c].Type, kind));
-        int decimals = 0;
-        for (qint64 s = store.Scale(c); s > 1; s /= 10)
-            ++decimals;
-        FDecimals.push_back(decimals);
+        FBinaryPlan.push_back(StepOf(c, WayOf(columns[c].Type, kind)));
+        FTextPlan.push_back(StepOf(c, TextWayOf(columns[c].Type, kind)));
+        if (kind == vkText || kind == vkBytes)
+            FTextColumns.push_back(c);
     }
+}
+
+TPgStoreReader::TStep TPgStoreReader::StepOf(int column, TWay way) const
+{
+    int decimals = 0;
+    for (qint64 s = FStore.Scale(column); s > 1; s /= 10)
+        ++decimals;
+    return {way, quint8(FStore.WordWidth(column)), FStore.WordOffset(column), decimals};
 }
 
 TPgStoreReader::TWay TPgStoreReader::WayOf(TPgOid type, TValueKind kind) const
@@ -166,36 +173,64 @@ TPgStoreReader::TWay TPgStoreReader::TextWayOf(TPgOid type, TValueKind kind) con
     }
 }
 
-// Inline where the row is read: a call for every value was a fifth of what a
-// fetch ran on this side.
-Q_ALWAYS_INLINE bool TPgStoreReader::DirectWord(TWay way, int column, const char* data, int length, quint64& word)
+namespace {
+
+// A word's low bytes where a slot keeps them (the store lays a slot out
+// little-endian): of an integer column four or eight, as wide as its field.
+template <typename T>
+Q_ALWAYS_INLINE void PutLow(quint8* at, quint64 word)
 {
-    switch (way) {
+    const T low = T(word);
+    std::memcpy(at, &low, sizeof low);
+}
+
+Q_ALWAYS_INLINE void PutInteger(quint8* at, int width, qint64 value)
+{
+    if (width == 8)
+        PutLow<quint64>(at, quint64(value));
+    else
+        PutLow<quint32>(at, quint64(value));
+}
+
+} // namespace
+
+// Inline where the row is read: a call for every value was a fifth of what a
+// fetch ran on this side. Each way writes the width its kind always has
+// (WayOf picks a way only for its kind); an integer's width is its field's.
+Q_ALWAYS_INLINE bool TPgStoreReader::PutPlanned(const TStep& step, TRecordStore::TSlot slot, const char* data,
+                                                int length)
+{
+    quint8* const at = slot + step.Offset;
+    switch (step.Way) {
     case wInt2:
         if (length != 2)
             return false;
-        word = quint64(qint64(qint16(Be16(data))));
+        PutInteger(at, step.Width, qint16(Be16(data)));
         return true;
     case wInt4:
         if (length != 4)
             return false;
-        word = quint64(qint64(qint32(Be32(data))));
+        PutInteger(at, step.Width, qint32(Be32(data)));
         return true;
     case wInt8:
-    case wFloat8:
         if (length != 8)
             return false;
-        word = Be64(data);
+        PutInteger(at, step.Width, qint64(Be64(data)));
         return true;
     case wOid:
         if (length != 4)
             return false;
-        word = Be32(data);
+        PutInteger(at, step.Width, Be32(data));
+        return true;
+    case wFloat8:
+        if (length != 8)
+            return false;
+        PutLow<quint64>(at, Be64(data));
         return true;
     case wBool:
         if (length != 1)
             return false;
-        word = data[0] != 0 ? 1 : 0;
+        *at = data[0] != 0 ? 1 : 0;
         return true;
     case wFloat4: {
         if (length != 4)
@@ -204,7 +239,7 @@ Q_ALWAYS_INLINE bool TPgStoreReader::DirectWord(TWay way, int column, const char
         float f;
         std::memcpy(&f, &bits, sizeof f);
         const double d = PgRealValue(f);
-        std::memcpy(&word, &d, sizeof word);
+        std::memcpy(at, &d, sizeof d);
         return true;
     }
     case wDate: {
@@ -213,7 +248,7 @@ Q_ALWAYS_INLINE bool TPgStoreReader::DirectWord(TWay way, int column, const char
         const qint32 days = qint32(Be32(data));
         if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min())
             return false; // infinite: refused by the general decoder
-        word = quint64(PgEpochJulianDay + days);
+        PutLow<quint32>(at, quint64(PgEpochJulianDay + days));
         return true;
     }
     case wTime: {
@@ -222,7 +257,7 @@ Q_ALWAYS_INLINE bool TPgStoreReader::DirectWord(TWay way, int column, const char
         const qint64 usec = qint64(Be64(data));
         if (usec < 0 || usec / 1000 >= MsPerDay)
             return false; // 24:00:00
-        word = quint64(usec / 1000);
+        PutLow<quint32>(at, quint64(usec / 1000));
         return true;
     }
     case wTimestamp: {
@@ -235,26 +270,32 @@ Q_ALWAYS_INLINE bool TPgStoreReader::DirectWord(TWay way, int column, const char
         // times before 2000: a whole day is a whole number of milliseconds,
         // so days and the milliseconds of the day come in one division.
         const qint64 ms = usec / 1000 - (usec % 1000 < 0 ? 1 : 0);
-        word = quint64(PgEpochJulianDay * MsPerDay + ms);
+        PutLow<quint64>(at, quint64(PgEpochJulianDay * MsPerDay + ms));
         return true;
     }
     case wScaled: {
         qint64 scaled = 0;
-        if (!ScaledNumeric(data, length, FDecimals[size_t(column)], scaled))
+        if (!ScaledNumeric(data, length, step.Decimals, scaled))
             return false;
-        word = quint64(scaled);
+        PutLow<quint64>(at, quint64(scaled));
         return true;
     }
-    case wText: word = FStore.AddUtf8Text(data, length); return true;
+    case wText: {
+        // Five bytes: the text word's width.
+        const quint64 word = FStore.AddUtf8Text(data, length);
+        PutLow<quint32>(at, word);
+        at[4] = quint8(word >> 32);
+        return true;
+    }
     default: return false;
     }
 }
 
-bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, const char* data, int length)
+bool TPgStoreReader::PutDirect(const TStep& step, TRecordStore::TSlot slot, int column, const char* data, int length)
 {
     quint64 word = 0;
     bool read = true; // false: the text has no direct way
-    switch (way) {
+    switch (step.Way) {
     case wVariant:
     case wInt2:
     case wInt4:
@@ -267,12 +308,12 @@ bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, c
     case wTime:
     case wTimestamp:
     case wScaled:
-    case wText: return false; // DirectWord's, or the general decoder's
+    case wText: return false; // PutPlanned's, or the general decoder's
     case wBytes: word = FStore.AddBytes(QByteArrayView(data, length)); break;
     case wTextInt: read = PgTextInteger(data, length, word); break;
     case wTextBool: word = length > 0 && data[0] == 't' ? 1 : 0; break;
     case wTextFloat: read = PgTextDouble(data, length, word); break;
-    case wTextScaled: read = PgTextScaled(data, length, FDecimals[size_t(column)], word); break;
+    case wTextScaled: read = PgTextScaled(data, length, step.Decimals, word); break;
     case wTextDate: read = PgTextDate(data, length, word); break;
     case wTextTime: read = PgTextTime(data, length, word); break;
     case wTextTimestamp: read = PgTextTimestamp(data, length, word); break;
@@ -287,19 +328,43 @@ bool TPgStoreReader::PutDirect(TWay way, TRecordStore::TSlot slot, int column, c
     return read;
 }
 
+// From the lengths of up to 64 rows spread over them: the first text
+// block, grown by doubling as texts came, was copied a dozen times over in
+// a read of ten thousand rows. An eighth more for lengths the rows read
+// missed; every value counts a head's byte.
+void TPgStoreReader::ReserveTexts(const PGresult* result, int row, int end, const TPgValueReads& pq)
+{
+    if (FTextColumns.empty() || end <= row)
+        return;
+    const qint64 rows = end - row;
+    const qint64 samples = std::min<qint64>(rows, 64);
+    size_t bytes = 0;
+    for (qint64 i = 0; i < samples; ++i) {
+        const int r = row + int(i * rows / samples);
+        for (const int c : FTextColumns)
+            bytes += size_t(pq.GetLength(result, r, c)) + 1;
+    }
+    bytes = bytes * size_t(rows) / size_t(samples);
+    FStore.ReserveText(bytes + bytes / 8);
+}
+
 void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
 {
     const bool binary = PQbinaryTuples(result);
-    const TWay* const ways = binary ? FBinaryWays.data() : FTextWays.data();
+    const TStep* const plan = binary ? FBinaryPlan.data() : FTextPlan.data();
     const int n = int(FColumns.size());
     const int columns = FStore.ColumnCount();
-    const TPgValueReads& pq = PgValueReads();
+    // Copies, held in registers: every byte written into a slot could
+    // otherwise be the table's, and be read again after each value.
+    const TPgValueReads pq = PgValueReads();
     if (end > row)
         FStore.Reserve(quint32(end - row));
+    ReserveTexts(result, row, end, pq);
     while (row < end) {
         const int r = row++;
         const TRecordStore::TSlot slot = FStore.NewSlot();
         for (int c = 0; c < n; ++c) {
+            const TStep& step = plan[c];
             // Only an empty value can be null: most values need no third call.
             const int length = pq.GetLength(result, r, c);
             if (length == 0 && pq.GetIsNull(result, r, c)) {
@@ -307,12 +372,7 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
                 continue;
             }
             const char* data = pq.GetValue(result, r, c);
-            quint64 word = 0;
-            if (DirectWord(ways[c], c, data, length, word)) {
-                FStore.SetWord(slot, c, word);
-                continue;
-            }
-            if (PutDirect(ways[c], slot, c, data, length))
+            if (PutPlanned(step, slot, data, length) || PutDirect(step, slot, c, data, length))
                 continue;
             const TPgOid type = FColumns[c].Type;
             const QVariant value = binary ? DecodePgBinary(type, data, length)

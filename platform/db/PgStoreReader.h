@@ -14,6 +14,8 @@
 #include <libpq-fe.h>
 #include <vector>
 
+struct TPgValueReads;
+
 class TPgStoreReader {
 public:
     // The store's first columns.size() columns take the result's columns;
@@ -52,19 +54,32 @@ private:
     };
     TWay WayOf(TPgOid type, TValueKind kind) const;
     TWay TextWayOf(TPgOid type, TValueKind kind) const;
-    // The word of a binary number, date or time, or of a text (kept in the
-    // store); false for any other way, and for a value only the QVariant
-    // decoders read (a length the type never has, infinities, 24:00:00, an
-    // exact decimal past 18 digits or finer than the field).
-    inline bool DirectWord(TWay way, int column, const char* data, int length, quint64& word);
+    // How a column of a result is read into a slot, made once a reader:
+    // the way, and where the column's word lies and its width, so a row is
+    // written without looking the column up in the store at every value.
+    struct TStep {
+        TWay Way;
+        quint8 Width;
+        quint32 Offset;
+        int Decimals; // of a scaled column
+    };
+    TStep StepOf(int column, TWay way) const;
+    // Writes the word of a binary number, date or time, or of a text (kept
+    // in the store) where the step says; false for any other way, and for a
+    // value only the QVariant decoders read (a length the type never has,
+    // infinities, 24:00:00, an exact decimal past 18 digits or finer than
+    // the field).
+    inline bool PutPlanned(const TStep& step, TRecordStore::TSlot slot, const char* data, int length);
+    // Room in the store for the texts and blobs of rows row .. end - 1.
+    void ReserveTexts(const PGresult* result, int row, int end, const TPgValueReads& pq);
     // Sets the column from its wire value (of any other way); false when it
     // needs the QVariant decoders.
-    bool PutDirect(TWay way, TRecordStore::TSlot slot, int column, const char* data, int length);
+    bool PutDirect(const TStep& step, TRecordStore::TSlot slot, int column, const char* data, int length);
 
     const QList<TDBColumn>& FColumns;
     TRecordStore& FStore;
     const TPgDateStyle& FStyle;
-    std::vector<TWay> FBinaryWays, FTextWays;
-    std::vector<int> FDecimals; // of each scaled column
-    QByteArray FBytes;          // a blob decoded from its text
+    std::vector<TStep> FBinaryPlan, FTextPlan;
+    std::vector<int> FTextColumns; // of the result's, those kept as texts or blobs
+    QByteArray FBytes; // a blob decoded from its text
 };

@@ -636,6 +636,46 @@ TEST_F(DbQuery, AColumnAlteredBetweenReadsReadsAsText)
     EXPECT_FALSE(Conn->InTransaction());
 }
 
+// A refresh reads the rows into the fields the query made when it opened:
+// a column whose type has changed since, so that those fields no longer
+// hold its values (a bigint in an int's four bytes, decimals past the
+// field's), is refused as a changed column count is, and the rows read
+// before stay; a change the fields still hold reads as usual.
+TEST_F(DbQuery, ARefreshAfterAColumnChangedItsTypeIsRefusedWhenTheFieldsNoLongerHoldIt)
+{
+    struct TAlterCase {
+        const char* Column;
+        const char* Alter;
+        const char* Update;
+        const char* Shown; // after the refresh; nullptr: refused
+    } cases[] = {
+        {"int", "bigint", "5000000000", nullptr},
+        {"numeric(12,2)", "numeric(14,4)", "1.2345", nullptr},
+        {"numeric(12,2)", "float8", "1.5", nullptr},
+        {"text", "int", "5", nullptr},
+        {"varchar(20)", "varchar(50)", "'a longer text than twenty characters'",
+         "a longer text than twenty characters"},
+        {"numeric(12,2)", "numeric(14,2)", "123456789012.25", "123456789012.25"},
+    };
+    for (const TAlterCase& ac : cases) {
+        SCOPED_TRACE(std::string(ac.Column) + " to " + ac.Alter);
+        Conn->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS t; CREATE TABLE t (id int, v %1); "
+                                     "INSERT INTO t VALUES (1, NULL)")
+                          .arg(QLatin1String(ac.Column)));
+        auto q = Query(QStringLiteral("SELECT id, v FROM t ORDER BY id"));
+        q->Open();
+        Conn->ExecSQL(QStringLiteral("ALTER TABLE t ALTER COLUMN v TYPE %1 USING v::%1; UPDATE t SET v = %2")
+                          .arg(QLatin1String(ac.Alter), QLatin1String(ac.Update)));
+        if (!ac.Shown) {
+            EXPECT_THROW(q->Refresh(), EDatabaseError);
+            EXPECT_TRUE(q->FieldByName(QStringLiteral("v"))->IsNull());
+            continue;
+        }
+        q->Refresh();
+        EXPECT_EQ(q->FieldByName(QStringLiteral("v"))->AsString(), QLatin1String(ac.Shown));
+    }
+}
+
 // Large reads go through a server-side cursor in batches; its transaction
 // must never leak into the session, and errors met in a later batch arrive.
 TEST_F(DbQuery, BatchedReadsLeaveTheSessionAsTheyFoundIt)

@@ -2353,8 +2353,10 @@ TEST(MemTable, LargeSortedViewsKeepEveryValueWhenTheirTextsAreLaidOutAgain)
 TEST(MemTable, AReadersUtf8TextReadsAsQtDecodesIt)
 {
     std::vector<QByteArray> texts;
-    for (int length = 0; length <= 25; ++length) {
-        const QByteArray ascii = QByteArray("articolul 1234567890 abcdefgh").left(length);
+    // Short texts are copied eight bytes at a time, the last eight
+    // overlapping; from 64 bytes on they go the long way.
+    for (int length = 0; length <= 72; ++length) {
+        const QByteArray ascii = QByteArray("articolul 1234567890 abcdefgh, ").repeated(3).left(length);
         texts.push_back(ascii);
         for (int at = 0; at < length; ++at) {
             // A NUL is ASCII too, and kept.
@@ -2372,15 +2374,22 @@ TEST(MemTable, AReadersUtf8TextReadsAsQtDecodesIt)
     TFieldDefs defs;
     defs.Add("S", ftWideString, 100);
     TRecordStore store(defs);
-    for (const QByteArray& text : texts) {
-        const TRecordStore::TSlot slot = store.NewSlot();
-        store.SetWord(slot, 0, store.AddUtf8Text(text.constData(), text.size()));
-        const quint32 record = store.AddSlot();
+    const auto expectRead = [&](quint32 record) {
+        const QByteArray& text = texts[record];
         const TStoredText stored = store.Text(record, 0);
         const bool ascii = std::none_of(text.begin(), text.end(), [](char c) { return quint8(c) > 0x7F; });
         EXPECT_EQ(stored.ToString(), QString::fromUtf8(text)) << text.toHex().toStdString();
         EXPECT_EQ(stored.Ascii, ascii) << text.toHex().toStdString();
+    };
+    for (const QByteArray& text : texts) {
+        const TRecordStore::TSlot slot = store.NewSlot();
+        store.SetWord(slot, 0, store.AddUtf8Text(text.constData(), text.size()));
+        expectRead(store.AddSlot());
     }
+    // Room taken for a text that was not all ASCII, and given back, took
+    // nothing from the texts before it, also where the first block grew for it.
+    for (quint32 record = 0; record < store.SlotCount(); ++record)
+        expectRead(record);
 }
 
 // A slot a reader fills starts with no null bits, also where an earlier

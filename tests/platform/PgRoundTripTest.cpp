@@ -344,6 +344,302 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
     }
 }
 
+// Every column is written into the record as the general decoders write
+// it: the QVariant each value decodes to, put into a store of the same
+// fields, holds the same null or word, text or bytes, whichever way the rows
+// were read (binary batches, text ones, on demand across the batches'
+// edges, a refresh), for a result of no rows, one of a single batch and one
+// of several. Each column cycles through seven values, a null among them,
+// and its neighbours differ in width, so that a word put at another
+// column's place or in another width shows.
+TEST_F(PgRoundTrips, EveryColumnReadsAsTheGeneralDecodersReadIt)
+{
+    struct TColumnCase {
+        const char* Type;
+        const char* Values; // seven
+    } columns[] = {
+        {"smallint", "-32768, 32767, 0, -1, NULL, 12, 7"},
+        {"bool", "true, false, NULL, true, false, true, false"},
+        {"int", "-2147483648, 2147483647, 0, NULL, -1, 1000000, 7"},
+        {"bigint", "-9223372036854775808, 9223372036854775807, NULL, 0, -1, 4000000000, 7"},
+        {"oid", "0, 4294967295, 2147483648, NULL, 1, 2, 3"},
+        {"numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, NULL, -12.5, 100"},
+        // Within a double's digits: past them the general decoders round
+        // and the direct ways keep every digit (checked against the server
+        // below).
+        {"numeric(18,4)", "-99999999999.9999, NULL, 0.0001, 12345678901.2345, 0, 1.5, -0.0005"},
+        {"numeric", "1e-30, 123456789012345678901234567890.5, 'NaN', NULL, -2.5, 0.1, 'Infinity'"},
+        {"real", "1.1, 3.4028235e38, NULL, '-Infinity', 0.33333334, 16777217, -0.5"},
+        {"float8", "1e308, -0.0, 'Infinity', 'NaN', NULL, 0.1, -1234.5678e-10"},
+        {"text", "'', 'ș', NULL, 'Știință', 'articolul 1234567890 abcdefgh, articolul 1234567890 abcdefgh', "
+                 "'articolul ț', 'articolul 1234567890 abcdefgh, articolul 1234567890 abcdefgh, ș'"},
+        {"varchar(70)", "'a b', NULL, '', 'țară', '0123456789abcdef', '01234567', '01234567ș'"},
+        {"char(9)", "'ab', 'ăîâșț', NULL, '', '123456789', 'z', 'q'"},
+        {"bytea", "'\\x', '\\x00ff', NULL, '\\xDEADBEEF', 'ț', '\\x41', '\\x7f80'"},
+        {"date", "'4713-01-01 BC', '2000-02-29', '1999-12-31', '0001-01-01', NULL, '12345-06-07', '2026-12-13'"},
+        {"time", "'00:00', '24:00', '23:59:59.999999', NULL, '12:34:56.5', '13:00:00.1239', '08:30'"},
+        {"timestamp", "'0044-03-15 12:00 BC', '1969-12-31 23:59:59.999999', NULL, '2000-01-01', "
+                      "'2024-02-29 06:07:08.09', '12345-01-01 00:00', '2026-12-13 15:25'"},
+        {"timestamptz", "'2026-03-29 03:30+03', NULL, '2026-10-25 03:30+02', '1999-12-31 23:59:59.9+00', "
+                        "'2000-01-01 00:00+02', '2024-02-29 12:00-05', '2026-12-13 15:25+02'"},
+        {"uuid", "'00000000-0000-0000-0000-000000000000', NULL, 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', "
+                 "'ffffffff-ffff-ffff-ffff-ffffffffffff', '12345678-1234-1234-1234-123456789abc', "
+                 "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a12', '00000000-0000-0000-0000-000000000001'"},
+        {"json", "'{}', '[1, 2]', NULL, '\"ș\"', 'null', '{\"a\": {\"b\": 1.5}}', '3'"},
+    };
+    QStringList select;
+    for (size_t c = 0; c < std::size(columns); ++c)
+        select << QStringLiteral("(ARRAY[%1]::%2[])[g % 7 + 1] AS c%3")
+                      .arg(QLatin1String(columns[c].Values), QLatin1String(columns[c].Type))
+                      .arg(c);
+    for (const int rows : {0, 9, 5012}) {
+        // %1: where a column read only from its text goes.
+        const QString statement = QStringLiteral("SELECT ") + select.join(u", ") +
+                                  QStringLiteral("%1 FROM generate_series(1, ") + QString::number(rows) +
+                                  QStringLiteral(") g ORDER BY g");
+        for (const TReadWay way : {rwBinary, rwText, rwOnDemand, rwRefreshed}) {
+            SCOPED_TRACE(QStringLiteral("%1 rows, %2").arg(rows).arg(QLatin1String(ReadWayNames[way])).toStdString());
+            TDBQuery q;
+            q.SetConnection(Conn.get());
+            OpenOneWay(q, statement, way);
+            ASSERT_EQ(q.RecordCount(), rows);
+            const TRecordStore& read = *q.Store();
+            // The same rows as QVariants, put into a store as the reader puts
+            // a value it has no direct way for.
+            TRecordStore general(read.FieldDefs());
+            const std::unique_ptr<TDBCursor> cursor =
+                Conn->Driver()->Open(statement.arg(way == rwText ? QStringLiteral(", NULL::interval AS text_form")
+                                                                 : QString()),
+                                     {}, false);
+            cursor->Fetch(-1, [&](QVariant* values) {
+                const TRecordStore::TSlot slot = general.NewSlot();
+                for (int c = 0; c < general.ColumnCount(); ++c) {
+                    if (values[c].isNull())
+                        general.SetNull(slot, c);
+                    else
+                        general.SetWord(slot, c, general.EncodeWord(c, values[c]));
+                }
+                general.AddSlot();
+            });
+            cursor->Finish();
+            ASSERT_EQ(general.SlotCount(), quint32(rows));
+            for (int r = 0; r < rows; ++r) {
+                const quint32 record = read.Order()[size_t(r)];
+                for (int c = 0; c < read.ColumnCount(); ++c) {
+                    const std::string where = QStringLiteral("row %1, %2 (%3)")
+                                                  .arg(r + 1)
+                                                  .arg(read.FieldDefs()[c].Name)
+                                                  .arg(QLatin1String(c < int(std::size(columns)) ? columns[c].Type
+                                                                                                  : "interval"))
+                                                  .toStdString();
+                    ASSERT_EQ(read.IsNull(record, c), general.IsNull(quint32(r), c)) << where;
+                    if (read.IsNull(record, c))
+                        continue;
+                    switch (read.Kind(c)) {
+                    case vkText:
+                        EXPECT_EQ(read.Text(record, c).ToString(), general.Text(quint32(r), c).ToString()) << where;
+                        EXPECT_EQ(read.Text(record, c).Ascii, general.Text(quint32(r), c).Ascii) << where;
+                        break;
+                    case vkBytes: EXPECT_EQ(read.Bytes(record, c), general.Bytes(quint32(r), c)) << where; break;
+                    default: EXPECT_EQ(read.Word(record, c), general.Word(quint32(r), c)) << where; break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The rows of statement as the general decoders read them: each value's
+// QVariant put into a store of those fields, as the reader puts a value it
+// has no direct way for.
+std::unique_ptr<TRecordStore> ReadTheGeneralWay(TDBConnection& conn, const QString& statement, const TFieldDefs& defs)
+{
+    auto general = std::make_unique<TRecordStore>(defs);
+    const std::unique_ptr<TDBCursor> cursor = conn.Driver()->Open(statement, {}, false);
+    cursor->Fetch(-1, [&](QVariant* values) {
+        const TRecordStore::TSlot slot = general->NewSlot();
+        for (int c = 0; c < general->ColumnCount(); ++c) {
+            if (values[c].isNull())
+                general->SetNull(slot, c);
+            else
+                general->SetWord(slot, c, general->EncodeWord(c, values[c]));
+        }
+        general->AddSlot();
+    });
+    cursor->Finish();
+    return general;
+}
+
+// Record order[r] of read holds what record r of general holds, column by column.
+void ExpectSameValues(const TRecordStore& read, const std::vector<quint32>& order, const TRecordStore& general)
+{
+    ASSERT_EQ(order.size(), size_t(general.SlotCount()));
+    for (quint32 r = 0; r < general.SlotCount(); ++r) {
+        for (int c = 0; c < general.ColumnCount(); ++c) {
+            const std::string where =
+                QStringLiteral("row %1, %2").arg(r + 1).arg(general.FieldDefs()[c].Name).toStdString();
+            const quint32 record = order[r];
+            ASSERT_EQ(read.IsNull(record, c), general.IsNull(r, c)) << where;
+            if (general.IsNull(r, c))
+                continue;
+            switch (general.Kind(c)) {
+            case vkText:
+                EXPECT_EQ(read.Text(record, c).ToString(), general.Text(r, c).ToString()) << where;
+                EXPECT_EQ(read.Text(record, c).Ascii, general.Text(r, c).Ascii) << where;
+                break;
+            case vkBytes: EXPECT_EQ(read.Bytes(record, c), general.Bytes(r, c)) << where; break;
+            default: EXPECT_EQ(read.Word(record, c), general.Word(r, c)) << where; break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// A cursor's rows read straight into a store whose fields are not the ones a
+// query makes of the columns (wider or narrower integers, exact decimals of
+// other scales, texts kept as blobs, ...) hold what the general decoders put
+// there: each column's word is written at its field's place and in its
+// field's width, or the column goes the general way. Each column cycles
+// through seven values, a null among them, in binary and in text, in the
+// ISO date style and in the German one.
+TEST_F(PgRoundTrips, ColumnsReadIntoFieldsOfOtherTypesReadAsTheGeneralDecodersReadThem)
+{
+    struct TFieldCase {
+        const char* Type;
+        const char* Values; // seven
+        TFieldType Field;
+        int Size;
+    } cases[] = {
+        {"smallint", "-32768, 32767, 0, -1, NULL, 12, 7", ftLargeint, 0},
+        {"int", "-2147483648, 2147483647, 0, NULL, -1, 1000000, 7", ftLargeint, 0},
+        {"int", "-2147483648, 2147483647, 0, NULL, -1, 1000000, 7", ftSmallint, 0},
+        {"bigint", "-9223372036854775808, 9223372036854775807, NULL, 0, -1, 4000000000, 7", ftInteger, 0},
+        {"oid", "0, 4294967295, 2147483648, NULL, 1, 2, 3", ftInteger, 0},
+        {"oid", "0, 4294967295, 2147483648, NULL, 1, 2, 3", ftLargeint, 0},
+        {"int", "-2147483648, 2147483647, 0, NULL, -1, 1000000, 7", ftFloat, 0},
+        {"int", "-21474836, 21474836, 0, NULL, -1, 1000000, 7", ftFMTBcd, 2},
+        {"bool", "true, false, NULL, true, false, true, false", ftInteger, 0},
+        {"numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, NULL, -12.5, 100", ftFMTBcd, 4},
+        {"numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, NULL, -12.5, 100", ftBCD, 0},
+        {"numeric(12,4)", "0.2951, -0.0149, 99999999.9999, 0, NULL, -12.5, 100", ftFMTBcd, 2},
+        {"numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, NULL, -12.5, 100", ftFloat, 0},
+        {"float8", "1e10, -0.0, 0.125, 2.5, NULL, 0.1, -1234.5678", ftFMTBcd, 2},
+        {"real", "1.1, 3.5, NULL, -0.5, 0.33333334, 16777217, -2", ftFloat, 0},
+        {"date", "'4713-01-01 BC', '2000-02-29', '1999-12-31', '0001-01-01', NULL, '12345-06-07', '2026-12-13'",
+         ftDateTime, 0},
+        {"timestamp", "'1969-12-31 23:59:59.999', NULL, '2000-01-01', '2024-02-29 06:07:08.09', "
+                      "'0044-03-15 12:00 BC', '12345-01-01 00:00', '2026-12-13 15:25'",
+         ftDate, 0},
+        {"time", "'00:00', '23:59:59.999', NULL, '12:34:56.5', '13:00:00.123', '08:30', '24:00'", ftInteger, 0},
+        {"text", "'', 'ș', NULL, 'Știință', 'articolul 1234567890 abcdefgh, articolul 1234567890 abcdefgh', "
+                 "'articolul ț', 'abcdefgh'",
+         ftFixedChar, 3},
+        {"text", "'', 'ș', NULL, 'Știință', 'articolul 1234567890', 'articolul ț', 'abcdefgh'", ftMemo, 0},
+        {"varchar(70)", "'a b', NULL, '', 'țară', '0123456789abcdef', '01234567', '01234567ș'", ftBlob, 0},
+        {"bytea", "'\\x', '\\x00ff', NULL, '\\xDEADBEEF', 'ț', '\\x41', '\\x7f80'", ftWideMemo, 0},
+        {"int", "-2147483648, 2147483647, 0, NULL, -1, 1000000, 7", ftWideString, 20},
+    };
+    for (const bool german : {false, true}) {
+        if (german)
+            UseRomanianSession();
+        for (const TFieldCase& fc : cases) {
+            // Beside an int column, so that a word put at the other's place or
+            // in another width shows.
+            const QString statement =
+                QStringLiteral("SELECT (ARRAY[%1]::%2[])[g % 7 + 1] AS v, g AS n%4 FROM generate_series(1, %3) g "
+                               "ORDER BY g")
+                    .arg(QLatin1String(fc.Values), QLatin1String(fc.Type))
+                    .arg(300);
+            for (const bool binary : {true, false}) {
+                TFieldDefs defs;
+                defs.Add(QStringLiteral("V"), fc.Field, fc.Size);
+                defs.Add(QStringLiteral("N"), ftInteger);
+                if (!binary)
+                    defs.Add(QStringLiteral("T"), ftWideMemo);
+                SCOPED_TRACE(QStringLiteral("%1 into field type %2 (%3), %4%5")
+                                 .arg(QLatin1String(fc.Type))
+                                 .arg(int(fc.Field))
+                                 .arg(fc.Size)
+                                 .arg(QLatin1String(binary ? "binary" : "text"))
+                                 .arg(QLatin1String(german ? ", German dates" : ""))
+                                 .toStdString());
+                const QString sql = statement.arg(binary ? QString() : QStringLiteral(", NULL::interval AS t"));
+                std::unique_ptr<TRecordStore> general;
+                std::string generalError;
+                try {
+                    general = ReadTheGeneralWay(*Conn, sql, defs);
+                } catch (const std::exception& e) {
+                    generalError = e.what();
+                }
+                TRecordStore read(defs);
+                const std::unique_ptr<TDBCursor> cursor = Conn->Driver()->Open(sql, {}, false);
+                std::string readError;
+                try {
+                    // Two reads: the second into a store that holds rows already.
+                    cursor->FetchInto(101, read);
+                    cursor->FetchInto(-1, read);
+                } catch (const std::exception& e) {
+                    readError = e.what();
+                }
+                cursor->Finish();
+                // A value the field cannot hold is refused alike.
+                ASSERT_EQ(readError, generalError);
+                if (general)
+                    ExpectSameValues(read, read.Order(), *general);
+            }
+        }
+    }
+}
+
+// A query's rows, among them domains, arrays and texts whose lengths differ
+// wildly (a few bytes in most rows, a megabyte in the first or the last few,
+// which the room taken for the texts ahead of a read must not miss), hold
+// what the general decoders put there, however they were read: at once, in
+// binary or in text, on demand a row or a few at a time, refreshed.
+TEST_F(PgRoundTrips, DomainsArraysAndTextsOfWildlyDifferentLengthsReadAsTheGeneralDecodersReadThem)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE DOMAIN amount AS numeric(12,2); CREATE DOMAIN code AS varchar(20); "
+                                 "CREATE TABLE t (k int, d amount, c code, a int[], s text)"));
+    Conn->ExecSQL(QStringLiteral(
+        "INSERT INTO t SELECT g, g * 1.25, 'c' || g, ARRAY[g, -g], "
+        "CASE WHEN g > 297 OR g < 3 THEN repeat('ab', 500000) || 'ș' || g WHEN g % 5 = 0 THEN NULL "
+        "ELSE 'r' || g END FROM generate_series(1, 300) g"));
+    for (const char* order : {"k", "k DESC", "length(s) NULLS FIRST, k"}) {
+        const QString statement = QStringLiteral("SELECT k, d, c, a, s%1 FROM t ORDER BY ") + QLatin1String(order);
+        for (const int rowset : {0, 1, 7}) {
+            for (const TReadWay way : {rwBinary, rwText, rwRefreshed}) {
+                SCOPED_TRACE(QStringLiteral("order by %1, %2 rows a read, %3")
+                                 .arg(QLatin1String(order))
+                                 .arg(rowset)
+                                 .arg(QLatin1String(ReadWayNames[way]))
+                                 .toStdString());
+                const QString sql = statement.arg(way == rwText ? QStringLiteral(", NULL::interval AS t") : QString());
+                TDBQuery q;
+                q.SetConnection(Conn.get());
+                q.SetSQL(sql);
+                if (rowset > 0) {
+                    q.FetchOptions().Mode = fmOnDemand;
+                    q.FetchOptions().RowsetSize = rowset;
+                }
+                q.Open();
+                if (rowset > 0) {
+                    for (int i = 0; i < 20; ++i)
+                        q.FetchNext();
+                }
+                if (way == rwRefreshed)
+                    q.Refresh();
+                q.FetchAll();
+                ASSERT_EQ(q.RecordCount(), 300);
+                const std::unique_ptr<TRecordStore> general = ReadTheGeneralWay(*Conn, sql, q.Store()->FieldDefs());
+                ExpectSameValues(*q.Store(), q.Store()->Order(), *general);
+            }
+        }
+    }
+}
+
 namespace {
 
 // Reads a column of the given type cycling through values every way (the
