@@ -1,5 +1,6 @@
 #include "DataSetTestSupport.h"
 
+#include "platform/FormatSettings.h"
 #include "platform/dataset/MemTableFile.h"
 #include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
@@ -964,6 +965,60 @@ TEST(MemTable, LocateReadsNamesHeldInTheCallersBuffer)
     EXPECT_EQ(t.Lookup(names("NAME"), "Iasi", "ID"), QVariant(2));
 }
 
+// A handler that searches while a search of the same table runs (here
+// after it moved) finds its own fields, be they the running search's or
+// others, and the searches after both find theirs.
+TEST(MemTable, ASearchStartedWhileAnotherRunsFindsItsOwnFields)
+{
+    TMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NAME", ftString, 10);
+    t.FieldDefs().Add("CITY", ftString, 10);
+    t.Open();
+    t.AppendRecord({1, "Ana", "Iasi"});
+    t.AppendRecord({2, "Iasi", "Ana"});
+    t.AppendRecord({3, "Ana", "Arad"});
+    struct TCase {
+        const char* inner;
+        QVariant innerKey;
+        int innerId;  // where the handler's search leaves the table
+        int lookupId; // what a Lookup the handler makes on the same names answers
+    } cases[] = {
+        {"CITY", "Ana", 2, 2},
+        {"NAME", "Iasi", 2, 2},
+        {"NAME;CITY", QVariantList{"Ana", "Arad"}, 3, 3},
+        {"CITY;NAME", QVariantList{"Iasi", "Ana"}, 1, 1},
+    };
+    for (const TCase& c : cases) {
+        for (const QString& order : {QString(), QStringLiteral("NAME"), QStringLiteral("CITY")}) {
+            SCOPED_TRACE(std::string(c.inner) + " order '" + order.toStdString() + "'");
+            t.SetIndexFieldNames(order);
+            ASSERT_TRUE(t.Locate("ID", 1));
+            bool inHandler = false;
+            bool innerFound = false;
+            QVariant innerLookup;
+            t.AfterScroll = [&](TDataSet*) {
+                if (inHandler)
+                    return;
+                inHandler = true;
+                innerFound = t.Locate(c.inner, c.innerKey);
+                innerLookup = t.Lookup(c.inner, c.innerKey, "ID");
+                inHandler = false;
+            };
+            ASSERT_TRUE(t.Locate("NAME", "Iasi"));
+            EXPECT_TRUE(innerFound);
+            EXPECT_EQ(t.FieldByName("ID")->AsInteger(), c.innerId);
+            EXPECT_EQ(innerLookup, QVariant(c.lookupId));
+            t.AfterScroll = nullptr;
+            ASSERT_TRUE(t.Locate("NAME", "Ana"));
+            EXPECT_EQ(t.FieldByName("ID")->AsInteger(), order == "CITY" ? 3 : 1);
+            ASSERT_TRUE(t.Locate(c.inner, c.innerKey));
+            EXPECT_EQ(t.FieldByName("ID")->AsInteger(), c.innerId);
+            EXPECT_EQ(t.Lookup("CITY", "Iasi", "ID"), QVariant(1));
+        }
+    }
+}
+
 // A key is read for its bytes in blocks of units: every length, with a unit
 // outside ASCII (or at its edge, or one whose low byte alone is ASCII) at
 // every place or none, must find its text, whole and by its leading part,
@@ -1228,6 +1283,87 @@ TEST(MemTable, NumberKeysOfOtherTypesLocateOnTheIndex)
         EXPECT_EQ(found, c.tag != nullptr);
         if (found && c.tag) {
             EXPECT_EQ(t.FieldByName("TAG")->AsString(), c.tag);
+        }
+    }
+}
+
+// A key given in another type than its field's finds what the same key
+// in the field's own type finds, by every way of searching: Locate and
+// Lookup without an index and on one led by the field (either direction),
+// alone and with a second key field, FindKey and FindNearest; a null of
+// any type finds the null.
+TEST(MemTable, KeysOfOtherTypesFindWhatTheFieldsOwnTypeFinds)
+{
+    struct TCase {
+        const char* field;
+        QVariant given, own;
+    };
+    const QDate day(2024, 2, 29);
+    const TCase cases[] = {
+        {"I", "7", 7},
+        {"I", 7.0, 7},
+        {"I", qint64(7), 7},
+        {"I", "-3", -3},
+        {"I", QVariant(QMetaType::fromType<QString>()), QVariant()},
+        {"I", QVariant(QMetaType::fromType<double>()), QVariant()},
+        {"L", 7, qint64(7)},
+        {"L", "9000000000000000000", qint64(9000000000000000000LL)},
+        {"L", 2.0, qint64(2)},
+        {"D", DateToStr(day), day},
+        {"D", QDateTime(day, QTime(0, 0)), day},
+        {"D", QVariant(QMetaType::fromType<QString>()), QVariant()},
+        {"D", QVariant(QMetaType::fromType<QDate>()), QVariant()},
+        {"S", 7, "7"},
+        {"S", qint64(-3), "-3"},
+        {"S", QVariant(QMetaType::fromType<QString>()), QVariant()},
+        // A QString that is null itself, held by a variant that is not: a text.
+        {"S", QVariant(QString()), QStringLiteral("")},
+    };
+    TMemTable t;
+    t.FieldDefs().Add("TAG", ftString, 4);
+    t.FieldDefs().Add("I", ftInteger);
+    t.FieldDefs().Add("L", ftLargeint);
+    t.FieldDefs().Add("D", ftDate);
+    t.FieldDefs().Add("S", ftString, 8);
+    t.Open();
+    const QVariant rows[][5] = {
+        {"a", 7, qint64(2), QDate(2024, 3, 1), "-3"},
+        {"b", QVariant(), qint64(9000000000000000000LL), day, "7"},
+        {"c", -3, qint64(7), QVariant(), QVariant()},
+        {"d", 7, QVariant(), day, "7"},
+        {"e", 9, qint64(7), QDate(2023, 1, 1), "9"},
+    };
+    for (const auto& row : rows)
+        t.AppendRecord(QVariantList(std::begin(row), std::end(row)));
+    const auto tag = [&t] { return t.FieldByName("TAG")->AsString().toStdString(); };
+    for (const TCase& c : cases) {
+        const QString field = QString::fromLatin1(c.field);
+        for (const QString& order : {QString(), field, field + ":D", field + ";TAG"}) {
+            SCOPED_TRACE(std::string(c.field) + " '" + c.given.toString().toStdString() + "' order '" +
+                         order.toStdString() + "'");
+            t.SetIndexFieldNames(order);
+            t.Last();
+            const bool found = t.Locate(field, c.own);
+            const std::string expected = found ? tag() : std::string();
+            t.Last();
+            ASSERT_EQ(t.Locate(field, c.given), found);
+            EXPECT_EQ(found ? tag() : std::string(), expected);
+            EXPECT_EQ(t.Lookup(field, c.given, "TAG"), t.Lookup(field, c.own, "TAG"));
+            EXPECT_EQ(t.Lookup(field + ";TAG", QVariantList{c.given, "d"}, "TAG"),
+                      t.Lookup(field + ";TAG", QVariantList{c.own, "d"}, "TAG"));
+            if (order.isEmpty())
+                continue;
+            t.Last();
+            const bool byOwn = t.FindKey({c.own});
+            const std::string atOwn = tag();
+            t.Last();
+            ASSERT_EQ(t.FindKey({c.given}), byOwn);
+            EXPECT_EQ(tag(), atOwn);
+            t.FindNearest({c.own});
+            const std::string nearOwn = tag();
+            t.Last();
+            t.FindNearest({c.given});
+            EXPECT_EQ(tag(), nearOwn);
         }
     }
 }
