@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QJsonValue>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -1283,6 +1284,125 @@ TEST(MemTable, NumberKeysOfOtherTypesLocateOnTheIndex)
         EXPECT_EQ(found, c.tag != nullptr);
         if (found && c.tag) {
             EXPECT_EQ(t.FieldByName("TAG")->AsString(), c.tag);
+        }
+    }
+}
+
+namespace {
+
+// A value of the program's own kind that turns into a text, as a caller's
+// key may be.
+struct TKeyBox {
+    QString Text;
+};
+
+// Variants holding a text, or one of another kind, made every way a key
+// reaches a search: the type alone, a copy, a conversion (a failed one
+// leaves a null text), a value set later.
+std::vector<std::pair<std::string, QVariant>> KeyVariants()
+{
+    static const bool registered = QMetaType::registerConverter<TKeyBox, QString>([](const TKeyBox& b) { return b.Text; });
+    (void)registered;
+    const QString seven = QStringLiteral("7");
+    const auto converted = [](QVariant v) {
+        v.convert(QMetaType::fromType<QString>());
+        return v;
+    };
+    QVariant set(QMetaType::fromType<QString>());
+    set.setValue(seven);
+    QVariant cleared(seven);
+    cleared.clear();
+    return {
+        {"invalid", QVariant()},
+        {"text", QVariant(seven)},
+        {"null QString", QVariant(QString())},
+        {"empty QString", QVariant(QStringLiteral(""))},
+        {"char*", QVariant("7")},
+        {"fromValue", QVariant::fromValue(seven)},
+        {"fromValue null", QVariant::fromValue(QString())},
+        {"type alone", QVariant(QMetaType::fromType<QString>())},
+        {"type and copy", QVariant(QMetaType::fromType<QString>(), &seven)},
+        {"int converted", converted(7)},
+        {"null int converted", converted(QVariant(QMetaType::fromType<int>()))},
+        {"invalid converted", converted(QVariant())},
+        {"set later", set},
+        {"cleared", cleared},
+        {"bytes", QVariant(QByteArray("7"))},
+        {"null bytes", QVariant(QByteArray())},
+        {"char", QVariant(QChar(u'7'))},
+        {"list", QVariant(QStringList{seven})},
+        {"json text", QVariant(QJsonValue(seven))},
+        {"json null", QVariant(QJsonValue())},
+        {"int", QVariant(7)},
+        {"null int", QVariant(QMetaType::fromType<int>())},
+        {"own kind", QVariant::fromValue(TKeyBox{seven})},
+        {"nullptr", QVariant::fromValue(nullptr)},
+    };
+}
+
+} // namespace
+
+// Whether a key holds a QString and whether that one is null, read from
+// the variant itself for speed, answer as Qt's typeId and isNull do.
+TEST(MemTable, KeyTextChecksAnswerAsQtDoes)
+{
+    for (const auto& [name, v] : KeyVariants()) {
+        SCOPED_TRACE(name);
+        const bool text = v.typeId() == QMetaType::QString;
+        EXPECT_EQ(HoldsString(v), text);
+        if (text) {
+            EXPECT_EQ(NullString(v), v.isNull());
+        }
+    }
+}
+
+// Every one of those variants as the key of a text, a number and a date
+// field finds by Locate and Lookup on an index led by the field what the
+// search through every record finds, and FindKey agrees with Locate.
+TEST(MemTable, KeyVariantsFindOnTheIndexWhatTheScanFinds)
+{
+    TMemTable t;
+    t.FieldDefs().Add("TAG", ftString, 4);
+    t.FieldDefs().Add("S", ftString, 8);
+    t.FieldDefs().Add("I", ftInteger);
+    t.Open();
+    const QVariant rows[][3] = {
+        {"a", "7", 7}, {"b", QVariant(), QVariant()}, {"c", "", 0}, {"d", "70", 70}, {"e", "[7]", -7},
+    };
+    for (const auto& row : rows)
+        t.AppendRecord(QVariantList(std::begin(row), std::end(row)));
+    const auto tag = [&t] { return t.FieldByName("TAG")->AsString().toStdString(); };
+    // What a search answers: the record it stops on, or how it failed.
+    const auto outcome = [&](const std::function<bool()>& search) {
+        t.First();
+        try {
+            return search() ? tag() : std::string("-");
+        } catch (const std::exception& e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    for (const char* field : {"S", "I"}) {
+        for (const auto& [name, v] : KeyVariants()) {
+            SCOPED_TRACE(std::string(field) + " " + name);
+            const QVariant key = v;
+            t.SetIndexFieldNames(QString());
+            const std::string scanned = outcome([&] { return t.Locate(field, key); });
+            const auto lookup = [&]() -> std::string {
+                try {
+                    return t.Lookup(field + QStringLiteral(";TAG"), QVariantList{key, "a"}, "TAG").toString().toStdString();
+                } catch (const std::exception& e) {
+                    return std::string("error: ") + e.what();
+                }
+            };
+            const std::string scannedLookup = lookup();
+            for (const QString order : {QStringLiteral(""), QStringLiteral(":D")}) {
+                t.SetIndexFieldNames(field + order);
+                EXPECT_EQ(outcome([&] { return t.Locate(field, key); }), scanned);
+                EXPECT_EQ(lookup(), scannedLookup);
+                if (key.isValid() && scanned.rfind("error", 0) != 0) {
+                    EXPECT_EQ(outcome([&] { return t.FindKey({key}); }), scanned);
+                }
+            }
         }
     }
 }
