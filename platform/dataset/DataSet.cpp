@@ -774,21 +774,29 @@ TDataSet::TKeyFields TDataSet::KeyFields(const QString& names) const
     return fields;
 }
 
-TDataSet::TKeyFields TDataSet::SearchKeyFields(const QString& names)
+void TDataSet::SearchKeyFields(const QString& names, TSearchKeys& keys)
 {
     // The names compared as KeyFields would read them: the same text over
     // the same fields finds the same ones.
     TKeyFieldsMemo& memo = FKeyFieldsMemo;
     const QChar* chars = names.constData();
-    if (!memo.Fields.isEmpty() && memo.Changes == FFields.FChanges && memo.Names.size() == names.size() &&
-        std::equal(chars, chars + names.size(), memo.Names.constData()))
-        return memo.Fields;
-    TKeyFields fields = KeyFields(names);
-    memo.Names.clear();
-    memo.Names.append(chars, names.size());
-    memo.Fields = fields;
-    memo.Changes = FFields.FChanges;
-    return fields;
+    const bool same = !memo.Fields.isEmpty() && memo.Changes == FFields.FChanges &&
+                      memo.Names.size() == names.size() && std::equal(chars, chars + names.size(), memo.Names.constData());
+    if (memo.Held) {
+        keys.Own = same ? memo.Fields : KeyFields(names);
+        keys.Fields = {keys.Own.constData(), size_t(keys.Own.size())};
+        return;
+    }
+    if (!same) {
+        TKeyFields fields = KeyFields(names);
+        memo.Names.clear();
+        memo.Names.append(chars, names.size());
+        memo.Fields = fields;
+        memo.Changes = FFields.FChanges;
+    }
+    memo.Held = true;
+    keys.Held = &memo.Held;
+    keys.Fields = {memo.Fields.constData(), size_t(memo.Fields.size())};
 }
 
 QList<TField*> TDataSet::FieldList(const QString& names) const
@@ -873,7 +881,9 @@ int TDataSet::LocateRecord(std::span<TField* const> keys, std::span<const QVaria
 bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
 {
     CheckBrowseMode();
-    const TKeyFields keys = SearchKeyFields(keyFields);
+    TSearchKeys search;
+    SearchKeyFields(keyFields, search);
+    const std::span<TField* const> keys = search.Fields;
     TKeyValues converted;
     const std::span<const QVariant> values = ConvertKeyValues(keys, KeyValuesOf(keyValues), converted, this);
     const int position = LocateRecord(keys, values, options);
@@ -886,7 +896,9 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
 QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
 {
     CheckBrowseMode();
-    const TKeyFields keys = SearchKeyFields(keyFields);
+    TSearchKeys search;
+    SearchKeyFields(keyFields, search);
+    const std::span<TField* const> keys = search.Fields;
     const TKeyFields results = KeyFields(resultFields);
     TKeyValues converted;
     const std::span<const QVariant> values = ConvertKeyValues(keys, KeyValuesOf(keyValues), converted, this);

@@ -355,14 +355,31 @@ private:
     TKeyFields KeyFields(const QString& names) const;
     // KeyFields for Locate and Lookup, which name the same key fields call
     // after call: the last answer is kept while the fields and their names
-    // stay as they were.
-    TKeyFields SearchKeyFields(const QString& names);
+    // stay as they were, and a search reads it in place, held till the
+    // search ends. A search that finds it held (one a handler started
+    // while another ran) makes its own list: it must neither change the
+    // list the other reads nor let it go.
+    struct TSearchKeys {
+        TKeyFields Own;
+        std::span<TField* const> Fields;
+        bool* Held = nullptr;
+        TSearchKeys() = default;
+        TSearchKeys(const TSearchKeys&) = delete;
+        TSearchKeys& operator=(const TSearchKeys&) = delete;
+        ~TSearchKeys()
+        {
+            if (Held)
+                *Held = false;
+        }
+    };
+    void SearchKeyFields(const QString& names, TSearchKeys& keys);
     struct TKeyFieldsMemo {
         // The names' characters themselves: a QString made over a caller's
         // buffer (fromRawData) would share that buffer, which may go first.
         QVarLengthArray<QChar, 32> Names;
         TKeyFields Fields;
         quint64 Changes = 0;
+        bool Held = false;
     };
     void CompileFilter();
     void ChangeFilter(bool always, const std::function<void()>& change);

@@ -461,7 +461,7 @@ struct TAsciiOrder {
 // match longer texts that begin with it.
 template <typename SortKeys>
 int CompareToReady(const TRecordStore& store, const SortKeys& sortKeys, quint32 record,
-                   const TReadyKey& key, bool prefix)
+                   std::span<const TStoreKey> key, bool prefix)
 {
     const size_t n = key.size();
     for (size_t k = 0; k < n; ++k) {
@@ -493,7 +493,7 @@ int TMemTable::LowerBound(const QVariantList& key, bool prefix, int count) const
     return LowerBound(ReadyKey(*FStore, FSortKeys, Values(key), count), prefix);
 }
 
-int TMemTable::LowerBound(const TReadyKey& ready, bool prefix) const
+int TMemTable::LowerBound(std::span<const TStoreKey> ready, bool prefix) const
 {
     if (!SamplesServe(ready.size()))
         return int(FView.PartitionPoint(
@@ -721,8 +721,12 @@ bool TMemTable::FindKey(const QVariantList& keyValues)
 {
     CheckBrowseMode();
     const QVariantList key = ConvertIndexKey(keyValues);
-    const int position = LowerBound(key, false);
-    if (size_t(position) >= FView.size() || CompareToKey(FView[size_t(position)], key, false) != 0)
+    if (FView.empty())
+        return false;
+    // The key made ready once, for the search and the check of what it found.
+    const TReadyKey ready = ReadyKey(*FStore, FSortKeys, Values(key), -1);
+    const int position = LowerBound(ready, false);
+    if (size_t(position) >= FView.size() || CompareToReady(*FStore, FSortKeys, FView[size_t(position)], ready, false) != 0)
         return false;
     GotoPosition(position);
     return true;
@@ -773,12 +777,15 @@ int TMemTable::LocateRecord(std::span<TField* const> keys, std::span<const QVari
         const bool text = IsTextFieldType(keys[0]->DataType());
         if (!text || FSortKeys[0].CaseInsensitive == options.testFlag(loCaseInsensitive)) {
             const bool prefix = text && options.testFlag(loPartialKey);
-            const TReadyKey first = ReadyKey(*FStore, FSortKeys, values, 1);
+            // One key value made ready in place: a ready key's list was
+            // a loop to build and one to take down, a search.
+            TStoreKey value;
+            FStore->MakeKey(FSortKeys[0].Column, values[0], value);
+            const std::span<const TStoreKey> first(&value, 1);
             // An ASCII key against a text heeding case is weighed inline,
             // as the search weighs it (equal in any order, which only
             // turns unequal ones around); anything else as records compare.
             const int column = FSortKeys[0].Column;
-            const TStoreKey& value = first.front();
             const bool ascii = FStore->Kind(column) == vkText && !value.Null && value.Ascii &&
                                !FSortKeys[0].CaseInsensitive;
             const TAsciiOrder order{QByteArrayView(value.Latin1.data(), value.Latin1.size()), &value.Text, prefix};

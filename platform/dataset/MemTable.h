@@ -145,7 +145,7 @@ private:
     int PlaceInView(quint32 record, int unsortedPosition);
     int CompareToKey(quint32 record, const QVariantList& key, bool prefix, int count = -1) const;
     int LowerBound(const QVariantList& key, bool prefix, int count = -1) const;
-    int LowerBound(const TReadyKey& ready, bool prefix) const;
+    int LowerBound(std::span<const TStoreKey> ready, bool prefix) const;
     // A view large enough and sorted on a text first, whose searches samples serve.
     // Views of at least so many records sorted on a text keep samples.
     static constexpr size_t kSampledViewSize = 1024;

@@ -757,8 +757,8 @@ void TRecordStore::MakeKey(int column, const QVariant& key, TStoreKey& k) const
     // A QString key (the usual one) is valid, and its callers make a null
     // one the invalid key (ConvertKeyValues, ConvertIndexKey): it needs
     // neither asked (each is a call into Qt a search pays).
-    const bool isString = key.typeId() == QMetaType::QString;
-    Q_ASSERT(!isString || !key.isNull());
+    const bool isString = HoldsString(key);
+    Q_ASSERT(!isString || !NullString(key));
     k.Invalid = !isString && !key.isValid();
     k.Null = !isString && (k.Invalid || key.isNull());
     if (k.Null)
@@ -789,7 +789,7 @@ void TRecordStore::MakeKey(int column, const QVariant& key, TStoreKey& k) const
         [[fallthrough]];
     default:
         // Encoded at its first comparison, as the field's type encodes it.
-        k.Value = key;
+        k.Value = &key;
         break;
     }
 }
@@ -813,7 +813,7 @@ int TRecordStore::CompareScalarKey(quint32 record, int column, const TStoreKey& 
     default: {
         // Keys arrive in the field's type, so the encoding of both agrees.
         if (!key.Encoded) {
-            key.Word = EncodeScalar(column, key.Value);
+            key.Word = EncodeScalar(column, *key.Value);
             key.Encoded = true;
         }
         return Cmp(qint64(w), qint64(key.Word));

@@ -102,7 +102,9 @@ int CompareStoredText(const TStoredText& text, QStringView key, Qt::CaseSensitiv
 // comparison with a value that is not null, so a key the column cannot hold
 // fails there, as comparing the QVariant did.
 struct TStoreKey {
-    QVariant Value; // of a kind compared by its word
+    // Of a kind compared by its word: the key itself, read in place as the
+    // text below is (a copy was two calls into Qt a search).
+    const QVariant* Value = nullptr;
     bool Null = true;
     bool Invalid = true;
     // The text: the key's own QString where it is one, read in place (a

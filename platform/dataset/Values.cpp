@@ -107,7 +107,7 @@ std::span<const QVariant> ConvertKeyValues(std::span<TField* const> keys, std::s
     // other null does, not an empty text.
     const auto stays = [&](size_t i) {
         const QVariant& v = values[i];
-        return v.typeId() == QMetaType::QString ? IsTextFieldType(keys[i]->DataType()) && !v.isNull() : !v.isValid();
+        return HoldsString(v) ? IsTextFieldType(keys[i]->DataType()) && !NullString(v) : !v.isValid();
     };
     size_t i = 0;
     while (i < keys.size() && stays(i))

@@ -29,6 +29,18 @@ int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive);
 // field's type): null matches only null; texts honour the locate options.
 bool KeyMatches(const QVariant& value, const QVariant& key, TLocateOptions options);
 
+// Whether a key holds a QString, and whether that one is null (made of the
+// type alone), asked of the QVariant's own data: a search asks it of every
+// key, and QVariant's typeId and isNull are calls into Qt. A QString made
+// with another copy of its type's interface is asked the usual way.
+inline bool HoldsString(const QVariant& v)
+{
+    const QtPrivate::QMetaTypeInterface* type = v.data_ptr().typeInterface();
+    return type == QMetaType::fromType<QString>().iface() || (type && v.typeId() == QMetaType::QString);
+}
+// For a QString held (HoldsString), what QVariant::isNull answers.
+inline bool NullString(const QVariant& v) { return v.data_ptr().is_null; }
+
 // The key values turned into the key fields' types (a text key is never cut
 // to the field's size): values themselves where none needs turning (a text
 // searched for is most often a QString already, and a search then copies

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QJsonValue>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -1246,6 +1247,60 @@ TEST(MemTable, LocateReadsNamesHeldInTheCallersBuffer)
     EXPECT_EQ(t.Lookup(names("NAME"), "Iasi", "ID"), QVariant(2));
 }
 
+// A handler that searches while a search of the same table runs (here
+// after it moved) finds its own fields, be they the running search's or
+// others, and the searches after both find theirs.
+TEST(MemTable, ASearchStartedWhileAnotherRunsFindsItsOwnFields)
+{
+    TMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NAME", ftString, 10);
+    t.FieldDefs().Add("CITY", ftString, 10);
+    t.Open();
+    t.AppendRecord({1, "Ana", "Iasi"});
+    t.AppendRecord({2, "Iasi", "Ana"});
+    t.AppendRecord({3, "Ana", "Arad"});
+    struct TCase {
+        const char* inner;
+        QVariant innerKey;
+        int innerId;  // where the handler's search leaves the table
+        int lookupId; // what a Lookup the handler makes on the same names answers
+    } cases[] = {
+        {"CITY", "Ana", 2, 2},
+        {"NAME", "Iasi", 2, 2},
+        {"NAME;CITY", QVariantList{"Ana", "Arad"}, 3, 3},
+        {"CITY;NAME", QVariantList{"Iasi", "Ana"}, 1, 1},
+    };
+    for (const TCase& c : cases) {
+        for (const QString& order : {QString(), QStringLiteral("NAME"), QStringLiteral("CITY")}) {
+            SCOPED_TRACE(std::string(c.inner) + " order '" + order.toStdString() + "'");
+            t.SetIndexFieldNames(order);
+            ASSERT_TRUE(t.Locate("ID", 1));
+            bool inHandler = false;
+            bool innerFound = false;
+            QVariant innerLookup;
+            t.AfterScroll = [&](TDataSet*) {
+                if (inHandler)
+                    return;
+                inHandler = true;
+                innerFound = t.Locate(c.inner, c.innerKey);
+                innerLookup = t.Lookup(c.inner, c.innerKey, "ID");
+                inHandler = false;
+            };
+            ASSERT_TRUE(t.Locate("NAME", "Iasi"));
+            EXPECT_TRUE(innerFound);
+            EXPECT_EQ(t.FieldByName("ID")->AsInteger(), c.innerId);
+            EXPECT_EQ(innerLookup, QVariant(c.lookupId));
+            t.AfterScroll = nullptr;
+            ASSERT_TRUE(t.Locate("NAME", "Ana"));
+            EXPECT_EQ(t.FieldByName("ID")->AsInteger(), order == "CITY" ? 3 : 1);
+            ASSERT_TRUE(t.Locate(c.inner, c.innerKey));
+            EXPECT_EQ(t.FieldByName("ID")->AsInteger(), c.innerId);
+            EXPECT_EQ(t.Lookup("CITY", "Iasi", "ID"), QVariant(1));
+        }
+    }
+}
+
 // A key is read for its bytes in blocks of units: every length, with a unit
 // outside ASCII (or at its edge, or one whose low byte alone is ASCII) at
 // every place or none, must find its text, whole and by its leading part,
@@ -1510,6 +1565,206 @@ TEST(MemTable, NumberKeysOfOtherTypesLocateOnTheIndex)
         EXPECT_EQ(found, c.tag != nullptr);
         if (found && c.tag) {
             EXPECT_EQ(t.FieldByName("TAG")->AsString(), c.tag);
+        }
+    }
+}
+
+namespace {
+
+// A value of the program's own kind that turns into a text, as a caller's
+// key may be.
+struct TKeyBox {
+    QString Text;
+};
+
+// Variants holding a text, or one of another kind, made every way a key
+// reaches a search: the type alone, a copy, a conversion (a failed one
+// leaves a null text), a value set later.
+std::vector<std::pair<std::string, QVariant>> KeyVariants()
+{
+    static const bool registered = QMetaType::registerConverter<TKeyBox, QString>([](const TKeyBox& b) { return b.Text; });
+    (void)registered;
+    const QString seven = QStringLiteral("7");
+    const auto converted = [](QVariant v) {
+        v.convert(QMetaType::fromType<QString>());
+        return v;
+    };
+    QVariant set(QMetaType::fromType<QString>());
+    set.setValue(seven);
+    QVariant cleared(seven);
+    cleared.clear();
+    return {
+        {"invalid", QVariant()},
+        {"text", QVariant(seven)},
+        {"null QString", QVariant(QString())},
+        {"empty QString", QVariant(QStringLiteral(""))},
+        {"char*", QVariant("7")},
+        {"fromValue", QVariant::fromValue(seven)},
+        {"fromValue null", QVariant::fromValue(QString())},
+        {"type alone", QVariant(QMetaType::fromType<QString>())},
+        {"type and copy", QVariant(QMetaType::fromType<QString>(), &seven)},
+        {"int converted", converted(7)},
+        {"null int converted", converted(QVariant(QMetaType::fromType<int>()))},
+        {"invalid converted", converted(QVariant())},
+        {"set later", set},
+        {"cleared", cleared},
+        {"bytes", QVariant(QByteArray("7"))},
+        {"null bytes", QVariant(QByteArray())},
+        {"char", QVariant(QChar(u'7'))},
+        {"list", QVariant(QStringList{seven})},
+        {"json text", QVariant(QJsonValue(seven))},
+        {"json null", QVariant(QJsonValue())},
+        {"int", QVariant(7)},
+        {"null int", QVariant(QMetaType::fromType<int>())},
+        {"own kind", QVariant::fromValue(TKeyBox{seven})},
+        {"nullptr", QVariant::fromValue(nullptr)},
+    };
+}
+
+} // namespace
+
+// Whether a key holds a QString and whether that one is null, read from
+// the variant itself for speed, answer as Qt's typeId and isNull do.
+TEST(MemTable, KeyTextChecksAnswerAsQtDoes)
+{
+    for (const auto& [name, v] : KeyVariants()) {
+        SCOPED_TRACE(name);
+        const bool text = v.typeId() == QMetaType::QString;
+        EXPECT_EQ(HoldsString(v), text);
+        if (text) {
+            EXPECT_EQ(NullString(v), v.isNull());
+        }
+    }
+}
+
+// Every one of those variants as the key of a text, a number and a date
+// field finds by Locate and Lookup on an index led by the field what the
+// search through every record finds, and FindKey agrees with Locate.
+TEST(MemTable, KeyVariantsFindOnTheIndexWhatTheScanFinds)
+{
+    TMemTable t;
+    t.FieldDefs().Add("TAG", ftString, 4);
+    t.FieldDefs().Add("S", ftString, 8);
+    t.FieldDefs().Add("I", ftInteger);
+    t.Open();
+    const QVariant rows[][3] = {
+        {"a", "7", 7}, {"b", QVariant(), QVariant()}, {"c", "", 0}, {"d", "70", 70}, {"e", "[7]", -7},
+    };
+    for (const auto& row : rows)
+        t.AppendRecord(QVariantList(std::begin(row), std::end(row)));
+    const auto tag = [&t] { return t.FieldByName("TAG")->AsString().toStdString(); };
+    // What a search answers: the record it stops on, or how it failed.
+    const auto outcome = [&](const std::function<bool()>& search) {
+        t.First();
+        try {
+            return search() ? tag() : std::string("-");
+        } catch (const std::exception& e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    for (const char* field : {"S", "I"}) {
+        for (const auto& [name, v] : KeyVariants()) {
+            SCOPED_TRACE(std::string(field) + " " + name);
+            const QVariant key = v;
+            t.SetIndexFieldNames(QString());
+            const std::string scanned = outcome([&] { return t.Locate(field, key); });
+            const auto lookup = [&]() -> std::string {
+                try {
+                    return t.Lookup(field + QStringLiteral(";TAG"), QVariantList{key, "a"}, "TAG").toString().toStdString();
+                } catch (const std::exception& e) {
+                    return std::string("error: ") + e.what();
+                }
+            };
+            const std::string scannedLookup = lookup();
+            for (const QString order : {QStringLiteral(""), QStringLiteral(":D")}) {
+                t.SetIndexFieldNames(field + order);
+                EXPECT_EQ(outcome([&] { return t.Locate(field, key); }), scanned);
+                EXPECT_EQ(lookup(), scannedLookup);
+                if (key.isValid() && scanned.rfind("error", 0) != 0) {
+                    EXPECT_EQ(outcome([&] { return t.FindKey({key}); }), scanned);
+                }
+            }
+        }
+    }
+}
+
+// A key given in another type than its field's finds what the same key
+// in the field's own type finds, by every way of searching: Locate and
+// Lookup without an index and on one led by the field (either direction),
+// alone and with a second key field, FindKey and FindNearest; a null of
+// any type finds the null.
+TEST(MemTable, KeysOfOtherTypesFindWhatTheFieldsOwnTypeFinds)
+{
+    struct TCase {
+        const char* field;
+        QVariant given, own;
+    };
+    const QDate day(2024, 2, 29);
+    const TCase cases[] = {
+        {"I", "7", 7},
+        {"I", 7.0, 7},
+        {"I", qint64(7), 7},
+        {"I", "-3", -3},
+        {"I", QVariant(QMetaType::fromType<QString>()), QVariant()},
+        {"I", QVariant(QMetaType::fromType<double>()), QVariant()},
+        {"L", 7, qint64(7)},
+        {"L", "9000000000000000000", qint64(9000000000000000000LL)},
+        {"L", 2.0, qint64(2)},
+        {"D", DateToStr(day), day},
+        {"D", QDateTime(day, QTime(0, 0)), day},
+        {"D", QVariant(QMetaType::fromType<QString>()), QVariant()},
+        {"D", QVariant(QMetaType::fromType<QDate>()), QVariant()},
+        {"S", 7, "7"},
+        {"S", qint64(-3), "-3"},
+        {"S", QVariant(QMetaType::fromType<QString>()), QVariant()},
+        // A QString that is null itself, held by a variant that is not: a text.
+        {"S", QVariant(QString()), QStringLiteral("")},
+    };
+    TMemTable t;
+    t.FieldDefs().Add("TAG", ftString, 4);
+    t.FieldDefs().Add("I", ftInteger);
+    t.FieldDefs().Add("L", ftLargeint);
+    t.FieldDefs().Add("D", ftDate);
+    t.FieldDefs().Add("S", ftString, 8);
+    t.Open();
+    const QVariant rows[][5] = {
+        {"a", 7, qint64(2), QDate(2024, 3, 1), "-3"},
+        {"b", QVariant(), qint64(9000000000000000000LL), day, "7"},
+        {"c", -3, qint64(7), QVariant(), QVariant()},
+        {"d", 7, QVariant(), day, "7"},
+        {"e", 9, qint64(7), QDate(2023, 1, 1), "9"},
+    };
+    for (const auto& row : rows)
+        t.AppendRecord(QVariantList(std::begin(row), std::end(row)));
+    const auto tag = [&t] { return t.FieldByName("TAG")->AsString().toStdString(); };
+    for (const TCase& c : cases) {
+        const QString field = QString::fromLatin1(c.field);
+        for (const QString& order : {QString(), field, field + ":D", field + ";TAG"}) {
+            SCOPED_TRACE(std::string(c.field) + " '" + c.given.toString().toStdString() + "' order '" +
+                         order.toStdString() + "'");
+            t.SetIndexFieldNames(order);
+            t.Last();
+            const bool found = t.Locate(field, c.own);
+            const std::string expected = found ? tag() : std::string();
+            t.Last();
+            ASSERT_EQ(t.Locate(field, c.given), found);
+            EXPECT_EQ(found ? tag() : std::string(), expected);
+            EXPECT_EQ(t.Lookup(field, c.given, "TAG"), t.Lookup(field, c.own, "TAG"));
+            EXPECT_EQ(t.Lookup(field + ";TAG", QVariantList{c.given, "d"}, "TAG"),
+                      t.Lookup(field + ";TAG", QVariantList{c.own, "d"}, "TAG"));
+            if (order.isEmpty())
+                continue;
+            t.Last();
+            const bool byOwn = t.FindKey({c.own});
+            const std::string atOwn = tag();
+            t.Last();
+            ASSERT_EQ(t.FindKey({c.given}), byOwn);
+            EXPECT_EQ(tag(), atOwn);
+            t.FindNearest({c.own});
+            const std::string nearOwn = tag();
+            t.Last();
+            t.FindNearest({c.given});
+            EXPECT_EQ(tag(), nearOwn);
         }
     }
 }
