@@ -553,6 +553,66 @@ TEST_F(DbCachedUpdates, LocateSearchesEachViewOfTheChanges)
     }
 }
 
+// A calculated key matches what each record of the view shows, in the whole
+// rowset and in each view of the changes; Lookup answers it as a result.
+TEST_F(DbCachedUpdates, LocateMatchesACalculatedKeyInEachViewOfTheChanges)
+{
+    auto q = Query(QStringLiteral("SELECT codgest, den FROM gest ORDER BY codgest"));
+    const auto add = [&q](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(QLatin1String(name));
+        f->SetSize(size);
+        f->SetDataSet(q.get());
+        return f;
+    };
+    add(new TIntegerField(q.get()), "codgest");
+    TField* name = add(new TStringField(q.get()), "den", 30);
+    add(new TStringField(q.get()), "shown", 40)->SetFieldKind(fkCalculated);
+    q->OnCalcFields = [](TDataSet* d) {
+        d->FieldByName(QStringLiteral("shown"))
+            ->SetAsString(d->FieldByName(QStringLiteral("den"))->AsString() + "#" +
+                          d->FieldByName(QStringLiteral("codgest"))->AsString());
+    };
+    q->SetCachedUpdates(true);
+    q->UpdateOptions().UpdateTableName = QStringLiteral("gest");
+    q->UpdateOptions().KeyFields = QStringLiteral("codgest");
+    q->Open();
+    ASSERT_TRUE(q->Locate(QStringLiteral("codgest"), 1));
+    q->Edit();
+    name->SetAsString(QStringLiteral("Modificat"));
+    q->Post();
+
+    const QString shown = QStringLiteral("shown");
+    const TUpdateRecordTypes all = rtModified | rtInserted | rtUnmodified;
+    struct Case {
+        TUpdateRecordTypes Shown;
+        const char* Key;
+        int Code;
+    } cases[] = {
+        {all, "Doi#2", 2},
+        {all, "Unu#1", 0},
+        {rtModified, "Modificat#1", 1},
+        {rtModified, "Doi#2", 0},
+        {rtUnmodified, "Trei#3", 3},
+        {rtUnmodified, "Modificat#1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        q->SetFilterChanges(c.Shown);
+        q->Last();
+        const int before = q->FieldByName(QStringLiteral("codgest"))->AsInteger();
+        const QVariant found = c.Code != 0 ? QVariant(QLatin1String(c.Key)) : QVariant();
+        EXPECT_EQ(q->Lookup(shown, QLatin1String(c.Key), shown), found);
+        EXPECT_EQ(q->Lookup(shown, QLatin1String(c.Key), QStringLiteral("codgest")),
+                  c.Code != 0 ? QVariant(c.Code) : QVariant());
+        EXPECT_EQ(q->FieldByName(QStringLiteral("codgest"))->AsInteger(), before);
+        EXPECT_EQ(q->Locate(shown, QLatin1String(c.Key)), c.Code != 0);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("codgest"))->AsInteger(), c.Code != 0 ? c.Code : before);
+        if (c.Code != 0) {
+            EXPECT_EQ(q->FieldByName(shown)->Value(), found);
+        }
+    }
+}
+
 TEST_F(DbQuery, ArrayExecutionSendsEveryRowOrNone)
 {
     Conn->ExecSQL(QStringLiteral("CREATE TABLE t (k numeric(12,0) PRIMARY KEY, den text, data date)"));

@@ -1,5 +1,6 @@
 #include "DataSetTestSupport.h"
 
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTableFile.h"
 #include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
@@ -962,6 +963,172 @@ TEST(MemTable, LocateReadsNamesHeldInTheCallersBuffer)
     ASSERT_TRUE(t.Locate(names("CITY"), "Ana"));
     EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 2);
     EXPECT_EQ(t.Lookup(names("NAME"), "Iasi", "ID"), QVariant(2));
+}
+
+namespace {
+
+// ID, NAME and CITY stored; LABEL (NAME-CITY, null without a city) and
+// TWICE (ID times two) calculated from the record shown.
+std::unique_ptr<TMemTable> CalculatedKeysTable()
+{
+    auto t = std::make_unique<TMemTable>();
+    const auto add = [&t](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(name);
+        f->SetSize(size);
+        f->SetDataSet(t.get());
+        return f;
+    };
+    add(new TIntegerField(t.get()), "ID");
+    add(new TStringField(t.get()), "NAME", 10);
+    add(new TStringField(t.get()), "CITY", 10);
+    add(new TStringField(t.get()), "LABEL", 30)->SetFieldKind(fkCalculated);
+    add(new TIntegerField(t.get()), "TWICE")->SetFieldKind(fkCalculated);
+    t->OnCalcFields = [](TDataSet* d) {
+        const TField* city = d->FieldByName("CITY");
+        if (!city->IsNull())
+            d->FieldByName("LABEL")->SetAsString(d->FieldByName("NAME")->AsString() + "-" + city->AsString());
+        d->FieldByName("TWICE")->SetAsInteger(d->FieldByName("ID")->AsInteger() * 2);
+    };
+    t->Open();
+    t->AppendRecord({1, "Ana", "Iasi"});
+    t->AppendRecord({2, "ana", "Cluj"});
+    t->AppendRecord({3, "Bogdan", "Iasi"});
+    t->AppendRecord({4, "Dan", QVariant()});
+    t->AppendRecord({5, "Ana", "Cluj"});
+    return t;
+}
+
+} // namespace
+
+// A calculated key matches what each record shows, on every path a search
+// takes: alone or beside stored keys (also after one that leads the order),
+// in another order, under a filter or a range, with every option and a null
+// key. The search tells no one of the records it weighs, and Lookup answers
+// calculated results too.
+TEST(MemTable, LocateMatchesCalculatedKeysAsTheRecordsShowThem)
+{
+    const QVariant label[] = {QVariant(), "Ana-Iasi", "ana-Cluj", "Bogdan-Iasi", QVariant(), "Ana-Cluj"};
+    struct TCase {
+        const char* what;
+        std::function<void(TMemTable&)> prepare;
+        const char* names;
+        QVariant keys;
+        TLocateOptions options;
+        int want; // the ID found, 0 for none
+    };
+    const auto none = [](TMemTable&) {};
+    const auto byCity = [](TMemTable& t) { t.SetIndexFieldNames("CITY"); };
+    const TCase cases[] = {
+        {"a calculated text alone", none, "LABEL", "Bogdan-Iasi", {}, 3},
+        {"a calculated number alone", none, "TWICE", 8, {}, 4},
+        {"first of two keys", none, "LABEL;ID", QVariantList{"Ana-Cluj", 5}, {}, 5},
+        {"first of two keys, no record holds both", none, "LABEL;ID", QVariantList{"Ana-Cluj", 2}, {}, 0},
+        {"second of two keys", none, "NAME;LABEL", QVariantList{"Ana", "Ana-Cluj"}, {}, 5},
+        {"second after the key leading the order", byCity, "CITY;LABEL", QVariantList{"Iasi", "Bogdan-Iasi"}, {}, 3},
+        {"a number second after the key leading the order", [](TMemTable& t) { t.SetIndexFieldNames("NAME"); },
+         "NAME;TWICE", QVariantList{"Ana", 10}, {}, 5},
+        {"in another order", byCity, "LABEL", "ANA", {loCaseInsensitive, loPartialKey}, 2},
+        {"partial and case-insensitive", none, "LABEL", "ANA", {loCaseInsensitive, loPartialKey}, 1},
+        {"partial heeding case", none, "LABEL", "ana", loPartialKey, 2},
+        {"case-insensitive", none, "LABEL", "ANA-CLUJ", loCaseInsensitive, 2},
+        {"a null key", none, "LABEL", QVariant(), {}, 4},
+        {"no record shows it", none, "LABEL", "Dan-Iasi", {}, 0},
+        {"filtered out",
+         [](TMemTable& t) {
+             t.SetFilter("ID > 2");
+             t.SetFiltered(true);
+         },
+         "LABEL", "ana-Cluj", {}, 0},
+        {"filtered in",
+         [](TMemTable& t) {
+             t.SetFilter("ID > 2");
+             t.SetFiltered(true);
+         },
+         "TWICE", 10, {}, 5},
+        {"out of the range",
+         [](TMemTable& t) {
+             t.SetIndexFieldNames("ID");
+             t.SetRange({1}, {3});
+         },
+         "LABEL", "Ana-Cluj", {}, 0},
+        {"in the range",
+         [](TMemTable& t) {
+             t.SetIndexFieldNames("ID");
+             t.SetRange({1}, {3});
+         },
+         "LABEL", "ana-Cluj", {}, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = CalculatedKeysTable();
+        c.prepare(*t);
+        // Not the last record: a search that finds none weighs that one last.
+        t->SetRecNo(2);
+        const int before = t->FieldByName("ID")->AsInteger();
+        std::vector<std::string> events;
+        t->BeforeScroll = [&](TDataSet*) { events.push_back("BeforeScroll"); };
+        t->AfterScroll = [&](TDataSet*) { events.push_back("AfterScroll"); };
+        TDataSource source;
+        source.SetDataSet(t.get());
+        source.OnDataChange = [&](QObject*, TField*) { events.push_back("DataChange"); };
+
+        const QString names = QLatin1String(c.names);
+        EXPECT_EQ(t->Locate(names, c.keys, c.options), c.want != 0);
+        const int id = c.want != 0 ? c.want : before;
+        EXPECT_EQ(t->FieldByName("ID")->AsInteger(), id);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), label[id]);
+        EXPECT_EQ(t->FieldByName("TWICE")->Value(), QVariant(id * 2));
+        const std::vector<std::string> moved{"BeforeScroll", "DataChange", "AfterScroll"};
+        EXPECT_EQ(events, c.want != 0 ? moved : std::vector<std::string>());
+        if (c.options)
+            continue;
+        events.clear();
+        const QVariant found = c.want != 0 ? QVariant(c.want) : QVariant();
+        EXPECT_EQ(t->Lookup(names, c.keys, "ID"), found);
+        EXPECT_EQ(t->Lookup(names, c.keys, "LABEL"), c.want != 0 ? label[c.want] : QVariant());
+        EXPECT_EQ(t->Lookup(names, c.keys, "TWICE;ID;LABEL"),
+                  c.want != 0 ? QVariant(QVariantList{c.want * 2, c.want, label[c.want]}) : QVariant());
+        EXPECT_EQ(t->FieldByName("ID")->AsInteger(), id);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), label[id]);
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+// A calculation that raises while a search weighs a record fails the
+// search with its error; the record shown, its values and the state stay.
+TEST(MemTable, LocateFailsWithTheCalculationsErrorAndLeavesTheTableAsItWas)
+{
+    auto t = CalculatedKeysTable();
+    t->Last();
+    // A grid shows the second row: reads answer from it.
+    t->SetDisplayRecord(1);
+    ASSERT_EQ(t->FieldByName("LABEL")->Value(), QVariant("ana-Cluj"));
+    const auto calculate = t->OnCalcFields;
+    t->OnCalcFields = [&](TDataSet* d) {
+        if (d->FieldByName("NAME")->AsString() == "Dan")
+            throw EDatabaseError("no calculation for Dan");
+        calculate(d);
+    };
+    int scrolls = 0;
+    t->BeforeScroll = [&](TDataSet*) { ++scrolls; };
+    const std::function<void()> searches[] = {
+        [&] { t->Locate("LABEL", "nobody"); },
+        [&] { t->Locate("NAME;LABEL", QVariantList{"Dan", "x"}); },
+        [&] { t->Lookup("ID", 4, "LABEL"); },
+    };
+    for (const auto& search : searches) {
+        EXPECT_THROW(search(), EDatabaseError);
+        EXPECT_EQ(t->State(), dsBrowse);
+        EXPECT_EQ(t->RecNo(), 5);
+        EXPECT_EQ(t->FieldByName("NAME")->AsString(), "ana");
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("ana-Cluj"));
+        t->SetDisplayRecord(-1);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("Ana-Cluj"));
+        t->SetDisplayRecord(1);
+    }
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_TRUE(t->Locate("LABEL", "Ana-Iasi"));
+    EXPECT_EQ(t->RecNo(), 1);
 }
 
 // A key is read for its bytes in blocks of units: every length, with a unit
