@@ -1131,6 +1131,139 @@ TEST(MemTable, LocateFailsWithTheCalculationsErrorAndLeavesTheTableAsItWas)
     EXPECT_EQ(t->RecNo(), 1);
 }
 
+// Whatever state a search starts in, a calculated key and a calculated
+// result are what a grid shows of each record once the search has put the
+// table in browse mode: the records as a grid walks them (row by row, the
+// cursor left where it is) are the yardstick for every search by LABEL and
+// every Lookup of it. The record and the row shown stay as they were.
+TEST(MemTable, SearchesByCalculatedFieldsAgreeWithTheRowsAGridShows)
+{
+    struct TCase {
+        const char* what;
+        // Leaves the table as the search finds it; may keep a second cursor.
+        std::function<void(TMemTable&, std::unique_ptr<TMemTable>&)> prepare;
+        const char* key; // a LABEL the first search looks for
+        int want;        // the ID it finds, 0 for none
+        int shown = 0;   // the ID of the row a grid shows, 0 for none
+    };
+    const TCase cases[] = {
+        {"browsing", [](TMemTable&, auto&) {}, "Bogdan-Iasi", 3},
+        {"editing a name not yet posted",
+         [](TMemTable& t, auto&) {
+             t.Edit();
+             t.FieldByName("NAME")->SetAsString("Zed");
+         },
+         "Zed-Iasi", 3},
+        {"inserting a record not yet posted",
+         [](TMemTable& t, auto&) {
+             t.Insert();
+             t.FieldByName("ID")->SetAsInteger(6);
+             t.FieldByName("NAME")->SetAsString("Eva");
+             t.FieldByName("CITY")->SetAsString("Arad");
+         },
+         "Eva-Arad", 6},
+        {"a grid showing another row", [](TMemTable& t, auto&) { t.SetDisplayRecord(1); }, "Ana-Cluj", 5, 2},
+        {"a grid showing the last row", [](TMemTable& t, auto&) { t.SetDisplayRecord(4); }, "Dan-Iasi", 0, 5},
+        {"controls disabled", [](TMemTable& t, auto&) { t.DisableControls(); }, "ana-Cluj", 2},
+        {"a second cursor changed the current record",
+         [](TMemTable& t, std::unique_ptr<TMemTable>& other) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             other->Edit();
+             other->FieldByName("NAME")->SetAsString("Zed");
+             other->Post();
+         },
+         "Zed-Iasi", 3},
+        {"a second cursor changed another record",
+         [](TMemTable& t, std::unique_ptr<TMemTable>& other) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             other->First();
+             other->Edit();
+             other->FieldByName("CITY")->SetAsString("Arad");
+             other->Post();
+         },
+         "Ana-Arad", 1},
+        {"a second cursor added a record",
+         [](TMemTable& t, std::unique_ptr<TMemTable>& other) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             other->AppendRecord({6, "Eva", "Arad"});
+         },
+         "Eva-Arad", 6},
+        {"a second cursor deleted a record",
+         [](TMemTable& t, std::unique_ptr<TMemTable>& other) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             other->First();
+             other->Delete();
+         },
+         "Ana-Iasi", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = CalculatedKeysTable();
+        t->SetRecNo(3);
+        // Read once: the current record's calculated values are kept.
+        ASSERT_EQ(t->FieldByName("LABEL")->Value(), QVariant("Bogdan-Iasi"));
+        std::unique_ptr<TMemTable> other;
+        c.prepare(*t, other);
+
+        const QVariant found = c.want != 0 ? QVariant(c.want) : QVariant();
+        EXPECT_EQ(t->Lookup("LABEL", QLatin1String(c.key), "ID"), found);
+        ASSERT_EQ(t->State(), dsBrowse);
+        if (t->ControlsDisabled())
+            t->EnableControls();
+        int shownRow = -1;
+        if (c.shown != 0) {
+            // Reads answer from the row the grid shows, as before the search.
+            EXPECT_EQ(t->FieldByName("ID")->Value(), QVariant(c.shown));
+            EXPECT_EQ(t->Lookup("ID", c.shown, "LABEL"), t->FieldByName("LABEL")->Value());
+            shownRow = c.shown - 1;
+            t->SetDisplayRecord(-1);
+        }
+        const QVariant current = t->FieldByName("ID")->Value();
+
+        // The rows as a grid shows them, the row it showed put back after.
+        std::vector<std::pair<QVariant, QVariant>> rows;
+        for (int row = 0; row < t->RecordCount(); ++row) {
+            t->SetDisplayRecord(row);
+            rows.emplace_back(t->FieldByName("ID")->Value(), t->FieldByName("LABEL")->Value());
+        }
+        t->SetDisplayRecord(-1);
+        const QVariant currentLabel = t->FieldByName("LABEL")->Value();
+        for (const auto& [id, label] : rows) {
+            if (id == current) {
+                EXPECT_EQ(label, currentLabel);
+            }
+        }
+        for (const auto& [id, label] : rows) {
+            SCOPED_TRACE(id.toInt());
+            EXPECT_EQ(t->Lookup("ID", id, "LABEL"), label);
+            EXPECT_EQ(t->Lookup("ID", id, "TWICE;LABEL"), QVariant(QVariantList{id.toInt() * 2, label}));
+            QVariant first;
+            for (const auto& [otherId, otherLabel] : rows) {
+                if (otherLabel == label) {
+                    first = otherId;
+                    break;
+                }
+            }
+            EXPECT_EQ(t->Lookup("LABEL", label, "ID"), first);
+            EXPECT_EQ(t->Lookup("NAME;LABEL", QVariantList{t->Lookup("ID", id, "NAME"), label}, "ID"), id);
+            EXPECT_EQ(t->FieldByName("ID")->Value(), current);
+            EXPECT_EQ(t->FieldByName("LABEL")->Value(), currentLabel);
+        }
+        if (shownRow >= 0) {
+            // The row the grid showed before the searches, shown again.
+            t->SetDisplayRecord(shownRow);
+            EXPECT_EQ(t->FieldByName("LABEL")->Value(), rows[size_t(shownRow)].second);
+        }
+        ASSERT_TRUE(t->Locate("LABEL", rows[0].second));
+        EXPECT_EQ(t->FieldByName("ID")->Value(), rows[0].first);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), rows[0].second);
+    }
+}
+
 // A key is read for its bytes in blocks of units: every length, with a unit
 // outside ASCII (or at its edge, or one whose low byte alone is ASCII) at
 // every place or none, must find its text, whole and by its leading part,
