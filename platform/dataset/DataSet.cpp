@@ -868,7 +868,21 @@ QVariant TDataSet::TCalculatedReads::Value(int position, const TField& field)
         FSaved = TSaved{FDataSet.FDisplayOverride, FDataSet.FCalcRow, FDataSet.FCalcValues};
     // Searches run browsing: a position is the row a grid shows it at.
     FDataSet.FDisplayOverride = position;
-    FDataSet.CalcFields();
+    if (FDataSet.FState != dsFilter) {
+        FDataSet.CalcFields();
+    } else {
+        // A search from OnFilterRecord: the calculation reads the record at
+        // the position, not the one the filter weighs (the filter's reads
+        // answer from that one), which would give every record its values.
+        const qint64 filtered = std::exchange(FDataSet.FFilterRecord, FDataSet.InternalRecordAt(position));
+        try {
+            FDataSet.CalcFields();
+        } catch (...) {
+            FDataSet.FFilterRecord = filtered;
+            throw;
+        }
+        FDataSet.FFilterRecord = filtered;
+    }
     return FDataSet.FCalcValues.value(FDataSet.FFields.IndexOf(&field));
 }
 

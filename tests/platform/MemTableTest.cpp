@@ -1131,6 +1131,42 @@ TEST(MemTable, LocateFailsWithTheCalculationsErrorAndLeavesTheTableAsItWas)
     EXPECT_EQ(t->RecNo(), 1);
 }
 
+// A search from the table's own OnFilterRecord weighs each record by what it
+// shows, not by the record the filter is weighing; the filter's reads still
+// answer from that one once the search is done.
+TEST(MemTable, SearchesFromTheFilterHandlerReadEachRecordsCalculatedValues)
+{
+    auto t = CalculatedKeysTable();
+    struct TSeen {
+        QVariant byLabel, byName, label, labelAfter, nameAfter;
+    };
+    std::vector<TSeen> seen;
+    t->SetOnFilterRecord([&seen](TDataSet* d, bool& accept) {
+        TSeen s;
+        s.byLabel = d->Lookup("LABEL", "Bogdan-Iasi", "ID");
+        s.byName = d->Lookup("NAME;LABEL", QVariantList{"Ana", "Ana-Cluj"}, "ID");
+        s.label = d->Lookup("ID", 2, "LABEL;TWICE");
+        s.labelAfter = d->FieldByName("LABEL")->Value();
+        s.nameAfter = d->FieldByName("NAME")->Value();
+        seen.push_back(s);
+        accept = d->FieldByName("ID")->AsInteger() != 4;
+    });
+    t->SetFiltered(true);
+    ASSERT_FALSE(seen.empty());
+    const QStringList names{"Ana", "ana", "Bogdan", "Dan", "Ana"};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].byLabel, QVariant(3));
+        EXPECT_EQ(seen[i].byName, QVariant(5));
+        EXPECT_EQ(seen[i].label, QVariant(QVariantList{"ana-Cluj", 4}));
+        // The filter reads calculated fields as null and the stored ones of
+        // the record it weighs.
+        EXPECT_EQ(seen[i].labelAfter, QVariant());
+        EXPECT_EQ(seen[i].nameAfter, QVariant(names[int(i % 5)]));
+    }
+    EXPECT_EQ(t->RecordCount(), 4);
+    EXPECT_EQ(t->Lookup("ID", 3, "LABEL"), QVariant("Bogdan-Iasi"));
+}
 // Whatever state a search starts in, a calculated key and a calculated
 // result are what a grid shows of each record once the search has put the
 // table in browse mode: the records as a grid walks them (row by row, the
