@@ -863,15 +863,51 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
 
 // --- searching -------------------------------------------------------------------
 
+void TDataSet::TCalculatedReads::Restore()
+{
+    FDataSet.FDisplayOverride = FSaved->Shown;
+    FDataSet.FCalcRow = FSaved->CalcRow;
+    FDataSet.FCalcValues = std::move(FSaved->CalcValues);
+}
+
+QVariant TDataSet::TCalculatedReads::Value(int position, const TField& field)
+{
+    if (!FSaved)
+        FSaved = TSaved{FDataSet.FDisplayOverride, FDataSet.FCalcRow, FDataSet.FCalcValues};
+    // Searches run browsing: a position is the row a grid shows it at.
+    FDataSet.FDisplayOverride = position;
+    if (FDataSet.FState != dsFilter) {
+        FDataSet.CalcFields();
+    } else {
+        // A search from OnFilterRecord: the calculation reads the record at
+        // the position, not the one the filter weighs (the filter's reads
+        // answer from that one), which would give every record its values.
+        const qint64 filtered = std::exchange(FDataSet.FFilterRecord, FDataSet.InternalRecordAt(position));
+        try {
+            FDataSet.CalcFields();
+        } catch (...) {
+            FDataSet.FFilterRecord = filtered;
+            throw;
+        }
+        FDataSet.FFilterRecord = filtered;
+    }
+    return FDataSet.FCalcValues.value(FDataSet.FFields.IndexOf(&field));
+}
+
 int TDataSet::LocateRecord(std::span<TField* const> keys, std::span<const QVariant> values,
                            TLocateOptions options) const
 {
+    // A calculated key is matched against the value the record shows. Read
+    // from the store, which has no column for it, it matched no record (and
+    // read outside the record); read as null, as a filter reads it, a null
+    // key would find the first record.
+    TCalculatedReads calculated(*this);
     const int count = InternalRecordCount();
     for (int pos = 0; pos < count; ++pos) {
         const qint64 record = InternalRecordAt(pos);
         bool match = true;
         for (size_t k = 0; k < keys.size() && match; ++k)
-            match = KeyMatches(InternalGetValue(record, *keys[k]), values[k], options);
+            match = KeyMatches(SearchValue(calculated, pos, record, *keys[k]), values[k], options);
         if (match)
             return pos;
     }
@@ -905,12 +941,14 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
     const int position = LocateRecord(keys, values, {});
     if (position < 0)
         return QVariant();
+    // A calculated result is what the record found shows, not null.
+    TCalculatedReads calculated(*this);
     const qint64 record = InternalRecordAt(position);
     if (results.size() == 1)
-        return results[0]->FFieldKind == fkCalculated ? QVariant() : InternalGetValue(record, *results[0]);
+        return SearchValue(calculated, position, record, *results[0]);
     QVariantList list;
     for (TField* f : results)
-        list << (f->FFieldKind == fkCalculated ? QVariant() : InternalGetValue(record, *f));
+        list << SearchValue(calculated, position, record, *f);
     return list;
 }
 

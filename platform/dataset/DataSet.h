@@ -53,6 +53,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -286,6 +287,41 @@ protected:
     // stay the caller's: a search makes no list of them.
     virtual int LocateRecord(std::span<TField* const> keys, std::span<const QVariant> values,
                              TLocateOptions options) const;
+    // A search's reads of calculated fields in records other than the
+    // current one: what OnCalcFields makes of the record shown at a
+    // position, as a grid shows it (no event, no move). When it goes, the
+    // record shown and the calculated values already made are as before,
+    // also when the handler raised.
+    class TCalculatedReads {
+    public:
+        explicit TCalculatedReads(const TDataSet& dataSet) : FDataSet(const_cast<TDataSet&>(dataSet)) {}
+        // Inline: a search by stored keys alone, the usual one, only asks
+        // whether anything was saved.
+        ~TCalculatedReads()
+        {
+            if (FSaved)
+                Restore();
+        }
+        TCalculatedReads(const TCalculatedReads&) = delete;
+        TCalculatedReads& operator=(const TCalculatedReads&) = delete;
+        QVariant Value(int position, const TField& field);
+
+    private:
+        struct TSaved {
+            int Shown;
+            int CalcRow;
+            QVariantList CalcValues;
+        };
+        void Restore();
+        TDataSet& FDataSet;
+        std::optional<TSaved> FSaved;
+    };
+    // A key field's value in the record at position for a search: a
+    // stored one as the record holds it, a calculated one through reads.
+    QVariant SearchValue(TCalculatedReads& reads, int position, qint64 record, const TField& field) const
+    {
+        return field.FieldKind() == fkCalculated ? reads.Value(position, field) : InternalGetValue(record, field);
+    }
 
     // Called first by a descendant's destructor: closes without firing the
     // dataset's events (their handlers may be gone already); data sources

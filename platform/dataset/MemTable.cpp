@@ -801,8 +801,15 @@ int TMemTable::LocateRecord(std::span<TField* const> keys, std::span<const QVari
                 if (!matchesFirst(record))
                     break;
                 bool match = true;
-                for (size_t k = 1; k < keys.size() && match; ++k)
-                    match = KeyMatches(InternalGetValue(record, *keys[k]), values[k], options);
+                if (keys.size() > 1) {
+                    // A calculated key is read as the record shows it: the
+                    // store has no column for it (read there, no record
+                    // would match). Made here, the usual search by one key
+                    // makes none.
+                    TCalculatedReads calculated(*this);
+                    for (size_t k = 1; k < keys.size() && match; ++k)
+                        match = KeyMatches(SearchValue(calculated, pos, record, *keys[k]), values[k], options);
+                }
                 if (match)
                     return pos;
             }

@@ -3,6 +3,7 @@
 #include "platform/PlatformState.h"
 #include "support/StateGuard.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/FieldRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,66 @@ TYPED_TEST(DataSetState, FailingEventsLeaveTheStateAsItWas)
     EXPECT_THROW(t->Append(), EDatabaseError);
     EXPECT_EQ(t->State(), dsBrowse);
     EXPECT_EQ(t->RecordCount(), 3);
+}
+
+// A search by a calculated field weighs each record as a grid shows it,
+// on every dataset: the controls hear only of the move to the record found,
+// and nothing of a search that finds none.
+TYPED_TEST(DataSetState, SearchesByACalculatedFieldTellOnlyOfTheMove)
+{
+    auto t = this->ClosedPeople();
+    for (const TColumnSpec& c : PeopleColumns()) {
+        TField* f = CreateDefaultField(c.Type, t.get());
+        f->SetFieldName(QLatin1String(c.Name));
+        f->SetSize(c.Size);
+        f->SetDataSet(t.get());
+    }
+    TField* label = CreateDefaultField(ftString, t.get());
+    label->SetFieldName(QStringLiteral("LABEL"));
+    label->SetSize(30);
+    label->SetFieldKind(fkCalculated);
+    label->SetDataSet(t.get());
+    t->OnCalcFields = [](TDataSet* d) {
+        if (!d->FieldByName("D")->IsNull())
+            d->FieldByName("LABEL")->SetAsString(d->FieldByName("NAME")->AsString() + "@" + d->FieldByName("ID")->AsString());
+    };
+    t->Open();
+    t->AppendRecord({1, "A", QDate(2024, 1, 1)});
+    t->AppendRecord({2, "B", QVariant()});
+    t->AppendRecord({3, "C", QDate(2024, 1, 3)});
+    t->AppendRecord({4, "a", QDate(2024, 1, 4)});
+
+    TEventLog log;
+    log.Attach(*t);
+    TDataSource source;
+    source.SetDataSet(t.get());
+    source.OnDataChange = [&log](QObject*, TField*) { log.Events.push_back("DataChange"); };
+    struct TCase {
+        QVariant key;
+        TLocateOptions options;
+        int want; // the ID found, 0 for none
+    } cases[] = {
+        {"C@3", {}, 3},
+        {"a@4", {}, 4},
+        {"A@4", {}, 0},
+        {"A@4", loCaseInsensitive, 4},
+        {"A", loPartialKey, 1},
+        {QVariant(), {}, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.key.toString().toStdString());
+        t->SetRecNo(3);
+        log.Events.clear();
+        EXPECT_EQ(t->Locate("LABEL", c.key, c.options), c.want != 0);
+        EXPECT_EQ(t->FieldByName("ID")->AsInteger(), c.want != 0 ? c.want : 3);
+        EXPECT_EQ(log.Text(), c.want != 0 ? "BeforeScroll DataChange AfterScroll" : "");
+        if (!c.options) {
+            log.Events.clear();
+            EXPECT_EQ(t->Lookup("LABEL", c.key, "ID;LABEL"),
+                      c.want != 0 ? QVariant(QVariantList{c.want, t->FieldByName("LABEL")->Value()}) : QVariant());
+            EXPECT_EQ(log.Text(), "");
+        }
+    }
 }
 
 TYPED_TEST(DataSetState, RequiredAndReadOnlyFieldsAreEnforced)

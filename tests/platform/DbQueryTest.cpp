@@ -357,6 +357,52 @@ TEST_F(DbQuery, RowsReadOnDemandJoinASortedFilteredView)
     EXPECT_EQ(shown(), expected(95));
 }
 
+
+// A calculated key of a query read on demand matches the rows read so far,
+// as their stored keys do, and each rowset read later as it joins the
+// sorted view: alone, and after the key leading the order.
+TEST_F(DbQuery, CalculatedKeysMatchTheRowsReadOnDemand)
+{
+    auto q = Query(QStringLiteral("SELECT g AS n, g % 7 AS m FROM generate_series(1, 25) g ORDER BY g"));
+    const auto add = [&q](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(QLatin1String(name));
+        f->SetSize(size);
+        f->SetDataSet(q.get());
+        return f;
+    };
+    add(new TIntegerField(q.get()), "n");
+    add(new TIntegerField(q.get()), "m");
+    add(new TStringField(q.get()), "tag", 20)->SetFieldKind(fkCalculated);
+    q->OnCalcFields = [](TDataSet* d) {
+        d->FieldByName(QStringLiteral("tag"))
+            ->SetAsString(d->FieldByName(QStringLiteral("m"))->AsString() + "/" +
+                          d->FieldByName(QStringLiteral("n"))->AsString());
+    };
+    q->FetchOptions().Mode = fmOnDemand;
+    q->FetchOptions().RowsetSize = 10;
+    q->SetIndexFieldNames(QStringLiteral("m"));
+    q->Open();
+    const auto check = [&q](int read) {
+        for (int n = 1; n <= 25; ++n) {
+            SCOPED_TRACE(n);
+            const QString tag = QString::number(n % 7) + "/" + QString::number(n);
+            const QVariant found = n <= read ? QVariant(n) : QVariant();
+            EXPECT_EQ(q->Lookup(QStringLiteral("m;n"), QVariantList{n % 7, n}, QStringLiteral("n")), found);
+            EXPECT_EQ(q->Lookup(QStringLiteral("m;tag"), QVariantList{n % 7, tag}, QStringLiteral("n")), found);
+            EXPECT_EQ(q->Lookup(QStringLiteral("tag"), tag, QStringLiteral("n;tag")),
+                      n <= read ? QVariant(QVariantList{n, tag}) : QVariant());
+            EXPECT_EQ(q->Locate(QStringLiteral("tag"), tag), n <= read);
+            if (n <= read) {
+                EXPECT_EQ(q->FieldByName(QStringLiteral("tag"))->AsString(), tag);
+            }
+        }
+    };
+    check(10);
+    EXPECT_TRUE(q->FetchNext());
+    check(20);
+    q->FetchAll();
+    check(25);
+}
 class DbCachedUpdates : public DbQuery {
 protected:
     void SetUp() override
@@ -550,6 +596,66 @@ TEST_F(DbCachedUpdates, LocateSearchesEachViewOfTheChanges)
         }
         EXPECT_EQ(Q->Lookup(den, QLatin1String(c.Den), QStringLiteral("codgest")),
                   c.Code != 0 ? QVariant(c.Code) : QVariant());
+    }
+}
+
+// A calculated key matches what each record of the view shows, in the whole
+// rowset and in each view of the changes; Lookup answers it as a result.
+TEST_F(DbCachedUpdates, LocateMatchesACalculatedKeyInEachViewOfTheChanges)
+{
+    auto q = Query(QStringLiteral("SELECT codgest, den FROM gest ORDER BY codgest"));
+    const auto add = [&q](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(QLatin1String(name));
+        f->SetSize(size);
+        f->SetDataSet(q.get());
+        return f;
+    };
+    add(new TIntegerField(q.get()), "codgest");
+    TField* name = add(new TStringField(q.get()), "den", 30);
+    add(new TStringField(q.get()), "shown", 40)->SetFieldKind(fkCalculated);
+    q->OnCalcFields = [](TDataSet* d) {
+        d->FieldByName(QStringLiteral("shown"))
+            ->SetAsString(d->FieldByName(QStringLiteral("den"))->AsString() + "#" +
+                          d->FieldByName(QStringLiteral("codgest"))->AsString());
+    };
+    q->SetCachedUpdates(true);
+    q->UpdateOptions().UpdateTableName = QStringLiteral("gest");
+    q->UpdateOptions().KeyFields = QStringLiteral("codgest");
+    q->Open();
+    ASSERT_TRUE(q->Locate(QStringLiteral("codgest"), 1));
+    q->Edit();
+    name->SetAsString(QStringLiteral("Modificat"));
+    q->Post();
+
+    const QString shown = QStringLiteral("shown");
+    const TUpdateRecordTypes all = rtModified | rtInserted | rtUnmodified;
+    struct Case {
+        TUpdateRecordTypes Shown;
+        const char* Key;
+        int Code;
+    } cases[] = {
+        {all, "Doi#2", 2},
+        {all, "Unu#1", 0},
+        {rtModified, "Modificat#1", 1},
+        {rtModified, "Doi#2", 0},
+        {rtUnmodified, "Trei#3", 3},
+        {rtUnmodified, "Modificat#1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        q->SetFilterChanges(c.Shown);
+        q->Last();
+        const int before = q->FieldByName(QStringLiteral("codgest"))->AsInteger();
+        const QVariant found = c.Code != 0 ? QVariant(QLatin1String(c.Key)) : QVariant();
+        EXPECT_EQ(q->Lookup(shown, QLatin1String(c.Key), shown), found);
+        EXPECT_EQ(q->Lookup(shown, QLatin1String(c.Key), QStringLiteral("codgest")),
+                  c.Code != 0 ? QVariant(c.Code) : QVariant());
+        EXPECT_EQ(q->FieldByName(QStringLiteral("codgest"))->AsInteger(), before);
+        EXPECT_EQ(q->Locate(shown, QLatin1String(c.Key)), c.Code != 0);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("codgest"))->AsInteger(), c.Code != 0 ? c.Code : before);
+        if (c.Code != 0) {
+            EXPECT_EQ(q->FieldByName(shown)->Value(), found);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DataSetTestSupport.h"
 
 #include "platform/FormatSettings.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTableFile.h"
 #include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
@@ -1298,6 +1299,341 @@ TEST(MemTable, ASearchStartedWhileAnotherRunsFindsItsOwnFields)
             EXPECT_EQ(t.FieldByName("ID")->AsInteger(), c.innerId);
             EXPECT_EQ(t.Lookup("CITY", "Iasi", "ID"), QVariant(1));
         }
+    }
+}
+
+namespace {
+
+// ID, NAME and CITY stored; LABEL (NAME-CITY, null without a city) and
+// TWICE (ID times two) calculated from the record shown.
+std::unique_ptr<TMemTable> CalculatedKeysTable()
+{
+    auto t = std::make_unique<TMemTable>();
+    const auto add = [&t](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(name);
+        f->SetSize(size);
+        f->SetDataSet(t.get());
+        return f;
+    };
+    add(new TIntegerField(t.get()), "ID");
+    add(new TStringField(t.get()), "NAME", 10);
+    add(new TStringField(t.get()), "CITY", 10);
+    add(new TStringField(t.get()), "LABEL", 30)->SetFieldKind(fkCalculated);
+    add(new TIntegerField(t.get()), "TWICE")->SetFieldKind(fkCalculated);
+    t->OnCalcFields = [](TDataSet* d) {
+        const TField* city = d->FieldByName("CITY");
+        if (!city->IsNull())
+            d->FieldByName("LABEL")->SetAsString(d->FieldByName("NAME")->AsString() + "-" + city->AsString());
+        d->FieldByName("TWICE")->SetAsInteger(d->FieldByName("ID")->AsInteger() * 2);
+    };
+    t->Open();
+    t->AppendRecord({1, "Ana", "Iasi"});
+    t->AppendRecord({2, "ana", "Cluj"});
+    t->AppendRecord({3, "Bogdan", "Iasi"});
+    t->AppendRecord({4, "Dan", QVariant()});
+    t->AppendRecord({5, "Ana", "Cluj"});
+    return t;
+}
+
+} // namespace
+
+// A calculated key matches what each record shows, on every path a search
+// takes: alone or beside stored keys (also after one that leads the order),
+// in another order, under a filter or a range, with every option and a null
+// key. The search tells no one of the records it weighs, and Lookup answers
+// calculated results too.
+TEST(MemTable, LocateMatchesCalculatedKeysAsTheRecordsShowThem)
+{
+    const QVariant label[] = {QVariant(), "Ana-Iasi", "ana-Cluj", "Bogdan-Iasi", QVariant(), "Ana-Cluj"};
+    struct TCase {
+        const char* what;
+        std::function<void(TMemTable&)> prepare;
+        const char* names;
+        QVariant keys;
+        TLocateOptions options;
+        int want; // the ID found, 0 for none
+    };
+    const auto none = [](TMemTable&) {};
+    const auto byCity = [](TMemTable& t) { t.SetIndexFieldNames("CITY"); };
+    const TCase cases[] = {
+        {"a calculated text alone", none, "LABEL", "Bogdan-Iasi", {}, 3},
+        {"a calculated number alone", none, "TWICE", 8, {}, 4},
+        {"first of two keys", none, "LABEL;ID", QVariantList{"Ana-Cluj", 5}, {}, 5},
+        {"first of two keys, no record holds both", none, "LABEL;ID", QVariantList{"Ana-Cluj", 2}, {}, 0},
+        {"second of two keys", none, "NAME;LABEL", QVariantList{"Ana", "Ana-Cluj"}, {}, 5},
+        {"second after the key leading the order", byCity, "CITY;LABEL", QVariantList{"Iasi", "Bogdan-Iasi"}, {}, 3},
+        {"a number second after the key leading the order", [](TMemTable& t) { t.SetIndexFieldNames("NAME"); },
+         "NAME;TWICE", QVariantList{"Ana", 10}, {}, 5},
+        {"in another order", byCity, "LABEL", "ANA", {loCaseInsensitive, loPartialKey}, 2},
+        {"partial and case-insensitive", none, "LABEL", "ANA", {loCaseInsensitive, loPartialKey}, 1},
+        {"partial heeding case", none, "LABEL", "ana", loPartialKey, 2},
+        {"case-insensitive", none, "LABEL", "ANA-CLUJ", loCaseInsensitive, 2},
+        {"a null key", none, "LABEL", QVariant(), {}, 4},
+        {"no record shows it", none, "LABEL", "Dan-Iasi", {}, 0},
+        {"filtered out",
+         [](TMemTable& t) {
+             t.SetFilter("ID > 2");
+             t.SetFiltered(true);
+         },
+         "LABEL", "ana-Cluj", {}, 0},
+        {"filtered in",
+         [](TMemTable& t) {
+             t.SetFilter("ID > 2");
+             t.SetFiltered(true);
+         },
+         "TWICE", 10, {}, 5},
+        {"out of the range",
+         [](TMemTable& t) {
+             t.SetIndexFieldNames("ID");
+             t.SetRange({1}, {3});
+         },
+         "LABEL", "Ana-Cluj", {}, 0},
+        {"in the range",
+         [](TMemTable& t) {
+             t.SetIndexFieldNames("ID");
+             t.SetRange({1}, {3});
+         },
+         "LABEL", "ana-Cluj", {}, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = CalculatedKeysTable();
+        c.prepare(*t);
+        // Not the last record: a search that finds none weighs that one last.
+        t->SetRecNo(2);
+        const int before = t->FieldByName("ID")->AsInteger();
+        std::vector<std::string> events;
+        t->BeforeScroll = [&](TDataSet*) { events.push_back("BeforeScroll"); };
+        t->AfterScroll = [&](TDataSet*) { events.push_back("AfterScroll"); };
+        TDataSource source;
+        source.SetDataSet(t.get());
+        source.OnDataChange = [&](QObject*, TField*) { events.push_back("DataChange"); };
+
+        const QString names = QLatin1String(c.names);
+        EXPECT_EQ(t->Locate(names, c.keys, c.options), c.want != 0);
+        const int id = c.want != 0 ? c.want : before;
+        EXPECT_EQ(t->FieldByName("ID")->AsInteger(), id);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), label[id]);
+        EXPECT_EQ(t->FieldByName("TWICE")->Value(), QVariant(id * 2));
+        const std::vector<std::string> moved{"BeforeScroll", "DataChange", "AfterScroll"};
+        EXPECT_EQ(events, c.want != 0 ? moved : std::vector<std::string>());
+        if (c.options)
+            continue;
+        events.clear();
+        const QVariant found = c.want != 0 ? QVariant(c.want) : QVariant();
+        EXPECT_EQ(t->Lookup(names, c.keys, "ID"), found);
+        EXPECT_EQ(t->Lookup(names, c.keys, "LABEL"), c.want != 0 ? label[c.want] : QVariant());
+        EXPECT_EQ(t->Lookup(names, c.keys, "TWICE;ID;LABEL"),
+                  c.want != 0 ? QVariant(QVariantList{c.want * 2, c.want, label[c.want]}) : QVariant());
+        EXPECT_EQ(t->FieldByName("ID")->AsInteger(), id);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), label[id]);
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+// A calculation that raises while a search weighs a record fails the
+// search with its error; the record shown, its values and the state stay.
+TEST(MemTable, LocateFailsWithTheCalculationsErrorAndLeavesTheTableAsItWas)
+{
+    auto t = CalculatedKeysTable();
+    t->Last();
+    // A grid shows the second row: reads answer from it.
+    t->SetDisplayRecord(1);
+    ASSERT_EQ(t->FieldByName("LABEL")->Value(), QVariant("ana-Cluj"));
+    const auto calculate = t->OnCalcFields;
+    t->OnCalcFields = [&](TDataSet* d) {
+        if (d->FieldByName("NAME")->AsString() == "Dan")
+            throw EDatabaseError("no calculation for Dan");
+        calculate(d);
+    };
+    int scrolls = 0;
+    t->BeforeScroll = [&](TDataSet*) { ++scrolls; };
+    const std::function<void()> searches[] = {
+        [&] { t->Locate("LABEL", "nobody"); },
+        [&] { t->Locate("NAME;LABEL", QVariantList{"Dan", "x"}); },
+        [&] { t->Lookup("ID", 4, "LABEL"); },
+    };
+    for (const auto& search : searches) {
+        EXPECT_THROW(search(), EDatabaseError);
+        EXPECT_EQ(t->State(), dsBrowse);
+        EXPECT_EQ(t->RecNo(), 5);
+        EXPECT_EQ(t->FieldByName("NAME")->AsString(), "ana");
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("ana-Cluj"));
+        t->SetDisplayRecord(-1);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("Ana-Cluj"));
+        t->SetDisplayRecord(1);
+    }
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_TRUE(t->Locate("LABEL", "Ana-Iasi"));
+    EXPECT_EQ(t->RecNo(), 1);
+}
+
+// A search from the table's own OnFilterRecord weighs each record by what it
+// shows, not by the record the filter is weighing; the filter's reads still
+// answer from that one once the search is done.
+TEST(MemTable, SearchesFromTheFilterHandlerReadEachRecordsCalculatedValues)
+{
+    auto t = CalculatedKeysTable();
+    struct TSeen {
+        QVariant byLabel, byName, label, labelAfter, nameAfter;
+    };
+    std::vector<TSeen> seen;
+    t->SetOnFilterRecord([&seen](TDataSet* d, bool& accept) {
+        TSeen s;
+        s.byLabel = d->Lookup("LABEL", "Bogdan-Iasi", "ID");
+        s.byName = d->Lookup("NAME;LABEL", QVariantList{"Ana", "Ana-Cluj"}, "ID");
+        s.label = d->Lookup("ID", 2, "LABEL;TWICE");
+        s.labelAfter = d->FieldByName("LABEL")->Value();
+        s.nameAfter = d->FieldByName("NAME")->Value();
+        seen.push_back(s);
+        accept = d->FieldByName("ID")->AsInteger() != 4;
+    });
+    t->SetFiltered(true);
+    ASSERT_FALSE(seen.empty());
+    const QStringList names{"Ana", "ana", "Bogdan", "Dan", "Ana"};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].byLabel, QVariant(3));
+        EXPECT_EQ(seen[i].byName, QVariant(5));
+        EXPECT_EQ(seen[i].label, QVariant(QVariantList{"ana-Cluj", 4}));
+        // The filter reads calculated fields as null and the stored ones of
+        // the record it weighs.
+        EXPECT_EQ(seen[i].labelAfter, QVariant());
+        EXPECT_EQ(seen[i].nameAfter, QVariant(names[int(i % 5)]));
+    }
+    EXPECT_EQ(t->RecordCount(), 4);
+    EXPECT_EQ(t->Lookup("ID", 3, "LABEL"), QVariant("Bogdan-Iasi"));
+}
+// Whatever state a search starts in, a calculated key and a calculated
+// result are what a grid shows of each record once the search has put the
+// table in browse mode: the records as a grid walks them (row by row, the
+// cursor left where it is) are the yardstick for every search by LABEL and
+// every Lookup of it. The record and the row shown stay as they were.
+TEST(MemTable, SearchesByCalculatedFieldsAgreeWithTheRowsAGridShows)
+{
+    struct TCase {
+        const char* what;
+        // Leaves the table as the search finds it; may keep a second cursor.
+        std::function<void(TMemTable&, std::unique_ptr<TMemTable>&)> prepare;
+        const char* key; // a LABEL the first search looks for
+        int want;        // the ID it finds, 0 for none
+        int shown = 0;   // the ID of the row a grid shows, 0 for none
+    };
+    const TCase cases[] = {
+        {"browsing", [](TMemTable&, auto&) {}, "Bogdan-Iasi", 3},
+        {"editing a name not yet posted",
+         [](TMemTable& t, auto&) {
+             t.Edit();
+             t.FieldByName("NAME")->SetAsString("Zed");
+         },
+         "Zed-Iasi", 3},
+        {"inserting a record not yet posted",
+         [](TMemTable& t, auto&) {
+             t.Insert();
+             t.FieldByName("ID")->SetAsInteger(6);
+             t.FieldByName("NAME")->SetAsString("Eva");
+             t.FieldByName("CITY")->SetAsString("Arad");
+         },
+         "Eva-Arad", 6},
+        {"a grid showing another row", [](TMemTable& t, auto&) { t.SetDisplayRecord(1); }, "Ana-Cluj", 5, 2},
+        {"a grid showing the last row", [](TMemTable& t, auto&) { t.SetDisplayRecord(4); }, "Dan-Iasi", 0, 5},
+        {"controls disabled", [](TMemTable& t, auto&) { t.DisableControls(); }, "ana-Cluj", 2},
+        {"a second cursor changed the current record",
+         [](TMemTable& t, std::unique_ptr<TMemTable>& other) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             other->Edit();
+             other->FieldByName("NAME")->SetAsString("Zed");
+             other->Post();
+         },
+         "Zed-Iasi", 3},
+        {"a second cursor changed another record",
+         [](TMemTable& t, std::unique_ptr<TMemTable>& other) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             other->First();
+             other->Edit();
+             other->FieldByName("CITY")->SetAsString("Arad");
+             other->Post();
+         },
+         "Ana-Arad", 1},
+        {"a second cursor added a record",
+         [](TMemTable& t, std::unique_ptr<TMemTable>& other) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             other->AppendRecord({6, "Eva", "Arad"});
+         },
+         "Eva-Arad", 6},
+        {"a second cursor deleted a record",
+         [](TMemTable& t, std::unique_ptr<TMemTable>& other) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             other->First();
+             other->Delete();
+         },
+         "Ana-Iasi", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = CalculatedKeysTable();
+        t->SetRecNo(3);
+        // Read once: the current record's calculated values are kept.
+        ASSERT_EQ(t->FieldByName("LABEL")->Value(), QVariant("Bogdan-Iasi"));
+        std::unique_ptr<TMemTable> other;
+        c.prepare(*t, other);
+
+        const QVariant found = c.want != 0 ? QVariant(c.want) : QVariant();
+        EXPECT_EQ(t->Lookup("LABEL", QLatin1String(c.key), "ID"), found);
+        ASSERT_EQ(t->State(), dsBrowse);
+        if (t->ControlsDisabled())
+            t->EnableControls();
+        int shownRow = -1;
+        if (c.shown != 0) {
+            // Reads answer from the row the grid shows, as before the search.
+            EXPECT_EQ(t->FieldByName("ID")->Value(), QVariant(c.shown));
+            EXPECT_EQ(t->Lookup("ID", c.shown, "LABEL"), t->FieldByName("LABEL")->Value());
+            shownRow = c.shown - 1;
+            t->SetDisplayRecord(-1);
+        }
+        const QVariant current = t->FieldByName("ID")->Value();
+
+        // The rows as a grid shows them, the row it showed put back after.
+        std::vector<std::pair<QVariant, QVariant>> rows;
+        for (int row = 0; row < t->RecordCount(); ++row) {
+            t->SetDisplayRecord(row);
+            rows.emplace_back(t->FieldByName("ID")->Value(), t->FieldByName("LABEL")->Value());
+        }
+        t->SetDisplayRecord(-1);
+        const QVariant currentLabel = t->FieldByName("LABEL")->Value();
+        for (const auto& [id, label] : rows) {
+            if (id == current) {
+                EXPECT_EQ(label, currentLabel);
+            }
+        }
+        for (const auto& [id, label] : rows) {
+            SCOPED_TRACE(id.toInt());
+            EXPECT_EQ(t->Lookup("ID", id, "LABEL"), label);
+            EXPECT_EQ(t->Lookup("ID", id, "TWICE;LABEL"), QVariant(QVariantList{id.toInt() * 2, label}));
+            QVariant first;
+            for (const auto& [otherId, otherLabel] : rows) {
+                if (otherLabel == label) {
+                    first = otherId;
+                    break;
+                }
+            }
+            EXPECT_EQ(t->Lookup("LABEL", label, "ID"), first);
+            EXPECT_EQ(t->Lookup("NAME;LABEL", QVariantList{t->Lookup("ID", id, "NAME"), label}, "ID"), id);
+            EXPECT_EQ(t->FieldByName("ID")->Value(), current);
+            EXPECT_EQ(t->FieldByName("LABEL")->Value(), currentLabel);
+        }
+        if (shownRow >= 0) {
+            // The row the grid showed before the searches, shown again.
+            t->SetDisplayRecord(shownRow);
+            EXPECT_EQ(t->FieldByName("LABEL")->Value(), rows[size_t(shownRow)].second);
+        }
+        ASSERT_TRUE(t->Locate("LABEL", rows[0].second));
+        EXPECT_EQ(t->FieldByName("ID")->Value(), rows[0].first);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), rows[0].second);
     }
 }
 
