@@ -2012,7 +2012,7 @@ TEST(MemTable, KeyVariantsFindOnTheIndexWhatTheScanFinds)
                 }
             };
             const std::string scannedLookup = lookup();
-            for (const QString order : {QStringLiteral(""), QStringLiteral(":D")}) {
+            for (const QString& order : {QStringLiteral(""), QStringLiteral(":D")}) {
                 t.SetIndexFieldNames(field + order);
                 EXPECT_EQ(outcome([&] { return t.Locate(field, key); }), scanned);
                 EXPECT_EQ(lookup(), scannedLookup);
