@@ -1225,17 +1225,27 @@ TEST(MemTable, LocateFollowsEveryChangeBetweenSearches)
     }
 }
 
+namespace {
+
+// ID, NAME and CITY, open with the rows given.
+void OpenIdNameCity(TMemTable& t, std::initializer_list<QVariantList> rows)
+{
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NAME", ftString, 10);
+    t.FieldDefs().Add("CITY", ftString, 10);
+    t.Open();
+    for (const QVariantList& row : rows)
+        t.AppendRecord(row);
+}
+
+} // namespace
+
 // Names handed over in a buffer of the caller's, which the caller then
 // fills with other names: each search reads the names it is given.
 TEST(MemTable, LocateReadsNamesHeldInTheCallersBuffer)
 {
     TMemTable t;
-    t.FieldDefs().Add("ID", ftInteger);
-    t.FieldDefs().Add("NAME", ftString, 10);
-    t.FieldDefs().Add("CITY", ftString, 10);
-    t.Open();
-    t.AppendRecord({1, "Ana", "Iasi"});
-    t.AppendRecord({2, "Iasi", "Ana"});
+    OpenIdNameCity(t, {{1, "Ana", "Iasi"}, {2, "Iasi", "Ana"}});
     QChar buffer[4];
     const auto names = [&](const char* text) {
         std::copy(text, text + 4, buffer);
@@ -1254,13 +1264,7 @@ TEST(MemTable, LocateReadsNamesHeldInTheCallersBuffer)
 TEST(MemTable, ASearchStartedWhileAnotherRunsFindsItsOwnFields)
 {
     TMemTable t;
-    t.FieldDefs().Add("ID", ftInteger);
-    t.FieldDefs().Add("NAME", ftString, 10);
-    t.FieldDefs().Add("CITY", ftString, 10);
-    t.Open();
-    t.AppendRecord({1, "Ana", "Iasi"});
-    t.AppendRecord({2, "Iasi", "Ana"});
-    t.AppendRecord({3, "Ana", "Arad"});
+    OpenIdNameCity(t, {{1, "Ana", "Iasi"}, {2, "Iasi", "Ana"}, {3, "Ana", "Arad"}});
     struct TCase {
         const char* inner;
         QVariant innerKey;
