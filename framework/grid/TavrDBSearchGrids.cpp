@@ -295,6 +295,11 @@ void TTavrDBSearchGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int d
     }
     const bool lines = (Options() & dgColLines) && (Options() & dgRowLines);
     const QRect r = lines ? rect.adjusted(1, 1, -1, -1) : rect;
+    // The pixel's edge around the typed text is the title's own: the view
+    // paints opaquely, so an edge left unpainted kept whatever was there
+    // before (another column after a resize or scroll, garbage in a grab).
+    if (r != rect)
+        TTavrDBGrid::DrawTitleCell(canvas, rect, dataCol, column, state);
     canvas.setFont(column->Title()->Font);
     canvas.setPen(ToQColor(FExactMatch ? clHighlightText : clWhite));
     canvas.setBrush(ToQColor(FExactMatch ? ExactMatchColor : clRed));

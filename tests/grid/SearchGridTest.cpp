@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include "platform/Colors.h"
 #include "platform/dataset/Values.h"
+#include "support/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,6 +199,41 @@ TEST(SearchGrid, TheSearchTextStandsInTheTitleOnRedWhenNoRowStartsWithIt)
     EXPECT_EQ(titleColour(), ToQColor(ColorToRGB(8551528)).rgb() & 0xFFFFFF);
 }
 
+// The typed text's title cell is painted whole, its edge too: the view
+// paints opaquely, so a pixel left out keeps whatever was there before (a
+// neighbour's after a resize or a scroll, garbage in a grab).
+TEST(SearchGrid, TheSearchTitleCellIsPaintedToItsEdges)
+{
+    struct TCase {
+        const char* name;
+        bool lines;
+        const char* typed; // matching a row, or not
+    } cases[] = {
+        {"lines, a row starts with it", true, "MA"},
+        {"lines, no row does", true, "X"},
+        {"no lines, a row starts with it", false, "MA"},
+        {"no lines, no row does", false, "X"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchFixture f;
+        if (!c.lines)
+            f.Grid.SetOptions(f.Grid.Options() & ~TDBGridOptions(dgColLines));
+        f.Type(QString::fromLatin1(c.typed));
+        ASSERT_FALSE(f.Grid.SearchText().isEmpty());
+        const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+        const QRgb unpainted = qRgb(1, 254, 3);
+        QImage image(f.Grid.viewport()->size(), QImage::Format_RGB32);
+        image.fill(unpainted);
+        f.Grid.viewport()->render(&image);
+        int left = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = title.left(); x <= title.right(); ++x)
+                left += image.pixel(x, y) == unpainted;
+        EXPECT_EQ(left, 0) << "pixels of the title cell left unpainted";
+    }
+}
+
 // A date-time search column takes no typing; a date column takes what the
 // field accepts.
 TEST(SearchGrid, TypingIntoDateColumns)
@@ -296,4 +332,69 @@ TEST(SearchGrid, TypingInALongListOfRomanianNamesFindsTheFirstRowNotBeforeTheTex
     f.Table.Post();
     names[17] = QStringLiteral("Abcdefgh 0");
     check("after an append and an edit");
+}
+
+// Typing into a search column keeping the source order finds the row by
+// what the column shows, also when its field is calculated: the grid over a
+// calculated column looks as the one over the same values stored, at every
+// step (tests/artifacts/search_grid_calculated_column.png).
+TEST(SearchGrid, TypingIntoACalculatedColumnFindsTheRowAsItsShownValue)
+{
+    struct TGrid {
+        TMemTable Table;
+        TDataSource Source;
+        TTavrDBSearchGrid Grid;
+    };
+    const auto make = [](TGrid& g, TFieldKind kind) {
+        const auto add = [&g](TField* f, const char* name, int size) {
+            f->SetFieldName(QLatin1String(name));
+            f->SetSize(size);
+            f->SetDataSet(&g.Table);
+            return f;
+        };
+        add(new TStringField(&g.Table), "NUME", 30)->SetFieldKind(kind);
+        add(new TStringField(&g.Table), "DEN", 30);
+        add(new TIntegerField(&g.Table), "COD", 0);
+        if (kind == fkCalculated) {
+            g.Table.OnCalcFields = [](TDataSet* d) {
+                d->FieldByName("NUME")->SetAsString(d->FieldByName("DEN")->AsString() + " " +
+                                                    d->FieldByName("COD")->AsString());
+            };
+        }
+        g.Table.Open();
+        int cod = 1;
+        for (const char* name : {"SCAUN", "MASA ROTUNDA", "DULAP", "MASA PATRATA", "BIROU"}) {
+            const QString den = QString::fromLatin1(name);
+            g.Table.AppendRecord({kind == fkCalculated ? QVariant() : QVariant(den + " " + QString::number(cod)), den, cod});
+            ++cod;
+        }
+        g.Table.First();
+        g.Grid.KeepSourceOrder = true;
+        g.Source.SetDataSet(&g.Table);
+        g.Grid.resize(400, 200);
+        g.Grid.SetDataSource(&g.Source);
+        g.Grid.show();
+    };
+    TGrid stored, calculated;
+    make(stored, fkData);
+    make(calculated, fkCalculated);
+    struct TStep {
+        const char* typed;
+        const char* row; // the record found, as the search column shows it
+    } steps[] = {{"ma", "MASA ROTUNDA 2"}, {"SA P", "MASA PATRATA 4"}, {"X", "MASA PATRATA 4"}};
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.typed);
+        for (TGrid* g : {&stored, &calculated}) {
+            for (QChar c : QString::fromLatin1(s.typed)) {
+                QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&g->Grid, &e);
+            }
+            EXPECT_EQ(g->Table.FieldByName("NUME")->AsString(), s.row);
+        }
+        EXPECT_EQ(calculated.Grid.Row(), stored.Grid.Row());
+        // The two grids pixel for pixel.
+        const QImage ci = calculated.Grid.grab().toImage(), si = stored.Grid.grab().toImage();
+        EXPECT_EQ(ci, si);
+    }
+    ASSERT_TRUE(calculated.Grid.grab().toImage().save(ArtifactFile(QStringLiteral("search_grid_calculated_column.png"))));
 }
