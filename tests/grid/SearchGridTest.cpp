@@ -1,4 +1,5 @@
 #include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -337,6 +338,65 @@ TEST(SearchGrid, TheTypedTextStandsOverTheColumnsOwnTitle)
     }
     p.end();
     ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("search_grid_title_looks.png"))));
+}
+
+// A title control on the search column is placed as its title is painted
+// while a text is typed too, with or without grid lines: after the column's
+// width changes it stands where the title without a search puts it.
+TEST(SearchGrid, TheSearchColumnsTitleControlFollowsTheColumnWhileATextIsTyped)
+{
+    struct TCase {
+        const char* name;
+        TDBGridOptions off;
+        int width;
+    };
+    const TCase cases[] = {
+        {"both lines, wider", TDBGridOptions(), 220},
+        {"both lines, narrower", TDBGridOptions(), 90},
+        {"column lines only, wider", TDBGridOptions(dgRowLines), 220},
+        {"no lines, wider", TDBGridOptions(dgColLines) | TDBGridOptions(dgRowLines), 220},
+        {"no lines, narrower", TDBGridOptions(dgColLines) | TDBGridOptions(dgRowLines), 90},
+    };
+    QList<QImage> shots;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchFixture f;
+        f.Grid.SetOptions(f.Grid.Options() & ~c.off);
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        den->SetWidth(150);
+        TTavrDBColumnTitleCtrlProps props;
+        props.SetCtrlType(ctctButton);
+        props.SetAlign(alRight);
+        props.SetActive(true);
+        den->Title()->SetButtonProps(props);
+        f.Grid.grab();
+        ASSERT_NE(den->Title()->Ctrl(), nullptr);
+        QWidget* button = den->Title()->Ctrl()->Control();
+        ASSERT_NE(button, nullptr);
+        f.Type(QStringLiteral("MA"));
+        den->SetWidth(c.width);
+        ASSERT_EQ(f.Grid.SearchText(), "MA");
+        const QImage typed = f.Grid.grab().toImage();
+        shots << typed;
+        const QRect whileTyped = button->geometry();
+        f.Grid.SetSearchText(QString());
+        f.Grid.InvalidateTitles();
+        f.Grid.grab();
+        EXPECT_EQ(whileTyped, button->geometry()) << "the button kept its place from before the width changed";
+    }
+    int h = 0;
+    for (const QImage& s : shots)
+        h += s.height() + 4;
+    QImage sheet(shots.front().width(), h, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    int y = 0;
+    for (const QImage& s : shots) {
+        p.drawImage(0, y, s);
+        y += s.height() + 4;
+    }
+    p.end();
+    ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("search_grid_title_button.png"))));
 }
 
 // A date-time search column takes no typing; a date column takes what the
