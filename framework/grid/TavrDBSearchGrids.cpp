@@ -295,11 +295,12 @@ void TTavrDBSearchGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int d
     }
     const bool lines = (Options() & dgColLines) && (Options() & dgRowLines);
     const QRect r = lines ? rect.adjusted(1, 1, -1, -1) : rect;
-    // The pixel's edge around the typed text is the title's own: the view
-    // paints opaquely, so an edge left unpainted kept whatever was there
-    // before (another column after a resize or scroll, garbage in a grab).
-    if (r != rect)
-        TTavrDBGrid::DrawTitleCell(canvas, rect, dataCol, column, state);
+    // The title is painted whole under the typed text, with or without grid
+    // lines: the pixel's edge around the text is the title's own (the view
+    // paints opaquely, so an edge left unpainted kept another column's pixels
+    // after a resize or scroll), and painting the title places its control,
+    // which otherwise stayed where the column was before a width change.
+    TTavrDBGrid::DrawTitleCell(canvas, rect, dataCol, column, state);
     canvas.setFont(column->Title()->Font);
     canvas.setPen(ToQColor(FExactMatch ? clHighlightText : clWhite));
     canvas.setBrush(ToQColor(FExactMatch ? ExactMatchColor : clRed));

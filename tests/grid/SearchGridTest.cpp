@@ -1,4 +1,5 @@
 #include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <QKeyEvent>
 #include <QImage>
+#include <QPainter>
+#include <functional>
 #include <QWheelEvent>
 #include "platform/Colors.h"
 #include "platform/dataset/Values.h"
@@ -232,6 +235,168 @@ TEST(SearchGrid, TheSearchTitleCellIsPaintedToItsEdges)
                 left += image.pixel(x, y) == unpainted;
         EXPECT_EQ(left, 0) << "pixels of the title cell left unpainted";
     }
+}
+
+// The typed text's box stands over the search column's own title, whatever
+// that title shows: with both kinds of grid lines the pixel ring around the
+// box is the title as it is without a search (the sorted column's own
+// background, a user's title colour), without them the box fills the cell;
+// nothing of the cell keeps what was there before
+// (tests/artifacts/search_grid_title_looks.png).
+TEST(SearchGrid, TheTypedTextStandsOverTheColumnsOwnTitle)
+{
+    struct TLook {
+        const char* name;
+        std::function<void(TSearchFixture&, TTavrDBColumn*)> apply;
+    };
+    const TLook looks[] = {
+        {"plain", [](TSearchFixture&, TTavrDBColumn*) {}},
+        {"sorted by its title",
+         [](TSearchFixture& f, TTavrDBColumn* c) {
+             c->Sortable = true;
+             f.Grid.SetSortedColumn(c);
+             ASSERT_EQ(c->SortedWay(), 1);
+         }},
+        {"sorted descending",
+         [](TSearchFixture& f, TTavrDBColumn* c) {
+             c->Sortable = true;
+             f.Grid.SetSortedColumn(c);
+             f.Grid.SetSortedColumn(c);
+             ASSERT_EQ(c->SortedWay(), 2);
+         }},
+        {"a user's title colour",
+         [](TSearchFixture&, TTavrDBColumn* c) {
+             c->UserTitleColor = true;
+             c->Title()->Color = TColor(0x00A0FF); // orange
+         }},
+        {"a note", [](TSearchFixture&, TTavrDBColumn* c) { c->SetObservatii(QStringLiteral("Denumirea")); }},
+    };
+    struct TLines {
+        const char* name;
+        TDBGridOptions off;
+    };
+    const TLines lines[] = {
+        {"both lines", TDBGridOptions()},
+        {"column lines only", TDBGridOptions(dgRowLines)},
+        {"row lines only", TDBGridOptions(dgColLines)},
+        {"no lines", TDBGridOptions(dgColLines) | TDBGridOptions(dgRowLines)},
+    };
+    struct TTyped {
+        const char* typed;
+        QRgb box;
+    };
+    const TTyped typings[] = {{"MA", ToQColor(ColorToRGB(8551528)).rgb()}, {"X", ToQColor(clRed).rgb()}};
+    const QRgb unpainted = qRgb(1, 254, 3);
+    const auto render = [unpainted](TSearchFixture& f) {
+        QImage image(f.Grid.viewport()->size(), QImage::Format_RGB32);
+        image.fill(unpainted);
+        f.Grid.viewport()->render(&image);
+        return image;
+    };
+    QList<QImage> shots;
+    for (const TLines& l : lines)
+        for (const TLook& look : looks)
+            for (const TTyped& t : typings) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, typed %3").arg(l.name, look.name, t.typed).toStdString());
+                TSearchFixture f;
+                f.Grid.SetOptions(f.Grid.Options() & ~l.off);
+                TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+                ASSERT_EQ(den->FieldName(), "DEN");
+                look.apply(f, den);
+                const QImage before = render(f);
+                f.Type(QString::fromLatin1(t.typed));
+                ASSERT_FALSE(f.Grid.SearchText().isEmpty());
+                const QImage typed = render(f);
+                const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+                const bool ring = l.off == TDBGridOptions();
+                const QRect box = ring ? title.adjusted(1, 1, -1, -1) : title;
+                int unpaintedLeft = 0, ringDiffers = 0;
+                for (int y = title.top(); y <= title.bottom(); ++y)
+                    for (int x = title.left(); x <= title.right(); ++x) {
+                        unpaintedLeft += typed.pixel(x, y) == unpainted;
+                        if (!box.contains(x, y))
+                            ringDiffers += typed.pixel(x, y) != before.pixel(x, y);
+                    }
+                EXPECT_EQ(unpaintedLeft, 0) << "pixels of the title cell left unpainted";
+                EXPECT_EQ(ringDiffers, 0) << "pixels of the ring around the box unlike the title's own";
+                // The box's corners: no sort mark, note mark or title
+                // colour shows through the typed text's box.
+                for (QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+                    EXPECT_EQ(typed.pixel(corner), t.box) << corner.x() << "," << corner.y();
+                shots << typed.copy(QRect(0, 0, typed.width(), title.bottom() + 1 + 2 * f.Grid.RowHeights(1)));
+            }
+    int h = 0;
+    for (const QImage& s : shots)
+        h += s.height() + 4;
+    QImage sheet(shots.front().width(), h, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    int y = 0;
+    for (const QImage& s : shots) {
+        p.drawImage(0, y, s);
+        y += s.height() + 4;
+    }
+    p.end();
+    ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("search_grid_title_looks.png"))));
+}
+
+// A title control on the search column is placed as its title is painted
+// while a text is typed too, with or without grid lines: after the column's
+// width changes it stands where the title without a search puts it.
+TEST(SearchGrid, TheSearchColumnsTitleControlFollowsTheColumnWhileATextIsTyped)
+{
+    struct TCase {
+        const char* name;
+        TDBGridOptions off;
+        int width;
+    };
+    const TCase cases[] = {
+        {"both lines, wider", TDBGridOptions(), 220},
+        {"both lines, narrower", TDBGridOptions(), 90},
+        {"column lines only, wider", TDBGridOptions(dgRowLines), 220},
+        {"no lines, wider", TDBGridOptions(dgColLines) | TDBGridOptions(dgRowLines), 220},
+        {"no lines, narrower", TDBGridOptions(dgColLines) | TDBGridOptions(dgRowLines), 90},
+    };
+    QList<QImage> shots;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchFixture f;
+        f.Grid.SetOptions(f.Grid.Options() & ~c.off);
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        den->SetWidth(150);
+        TTavrDBColumnTitleCtrlProps props;
+        props.SetCtrlType(ctctButton);
+        props.SetAlign(alRight);
+        props.SetActive(true);
+        den->Title()->SetButtonProps(props);
+        f.Grid.grab();
+        ASSERT_NE(den->Title()->Ctrl(), nullptr);
+        QWidget* button = den->Title()->Ctrl()->Control();
+        ASSERT_NE(button, nullptr);
+        f.Type(QStringLiteral("MA"));
+        den->SetWidth(c.width);
+        ASSERT_EQ(f.Grid.SearchText(), "MA");
+        const QImage typed = f.Grid.grab().toImage();
+        shots << typed;
+        const QRect whileTyped = button->geometry();
+        f.Grid.SetSearchText(QString());
+        f.Grid.InvalidateTitles();
+        f.Grid.grab();
+        EXPECT_EQ(whileTyped, button->geometry()) << "the button kept its place from before the width changed";
+    }
+    int h = 0;
+    for (const QImage& s : shots)
+        h += s.height() + 4;
+    QImage sheet(shots.front().width(), h, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    int y = 0;
+    for (const QImage& s : shots) {
+        p.drawImage(0, y, s);
+        y += s.height() + 4;
+    }
+    p.end();
+    ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("search_grid_title_button.png"))));
 }
 
 // A date-time search column takes no typing; a date column takes what the

@@ -481,6 +481,51 @@ TEST_F(SearchFormShot, FilteredListInTheThreeThemes)
     }
 }
 
+// Typing in the pick form's list: the text stands in the search column's
+// title over the title's own look, the grid lines around it as they were
+// (tests/artifacts/search_typed_<n>.png).
+TEST_F(SearchFormTest, TheTypedTextStandsInTheListsSearchTitle)
+{
+    struct TCase {
+        const char* typed;
+        bool rowStartsWithIt;
+    } cases[] = {{"4", true}, {"49", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Props->CreateSearch();
+        TTavrSForm* form = Form();
+        ASSERT_NE(form, nullptr);
+        form->resize(640, 420);
+        form->show();
+        QApplication::processEvents();
+        TTavrDBSearchGrid* grid = form->Grid;
+        QWidget* port = grid->viewport();
+        const QRect title = grid->CellRect(grid->SearchColumn(), 0);
+        const QImage before = port->grab().toImage();
+        for (QChar ch : QString::fromLatin1(c.typed))
+            Press(grid, 0, QString(ch));
+        QApplication::processEvents();
+        EXPECT_EQ(grid->SearchText(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(grid->OkToChoose(), c.rowStartsWithIt);
+        const QImage typed = port->grab().toImage();
+        const bool lines = (grid->Options() & dgColLines) && (grid->Options() & dgRowLines);
+        const QRect box = lines ? title.adjusted(1, 1, -1, -1) : title;
+        int ringDiffers = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = title.left(); x <= title.right(); ++x)
+                ringDiffers += !box.contains(x, y) && typed.pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(ringDiffers, 0);
+        // The grid line under and beside the title is untouched.
+        for (int x = title.left(); x <= title.right() + 1; ++x)
+            EXPECT_EQ(typed.pixel(x, title.bottom() + 1), before.pixel(x, title.bottom() + 1));
+        const QString file = ArtifactFile(QStringLiteral("search_typed_%1.png").arg(QLatin1String(c.typed)));
+        ASSERT_TRUE(form->grab().save(file)) << file.toStdString();
+        form->hide();
+        Props->SetSearchForm(nullptr);
+        delete form;
+    }
+}
+
 // A view that is not single-document opens its records as documents side
 // by side; the form will not close while one is open.
 TEST_F(SearchFormTest, DocumentsSideBySideKeepTheFormOpenUntilTheyClose)
