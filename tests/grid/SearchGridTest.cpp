@@ -286,8 +286,8 @@ TEST(SearchGrid, TheTypedTextStandsOverTheColumnsOwnTitle)
         QRgb box;
     };
     const TTyped typings[] = {{"MA", ToQColor(ColorToRGB(8551528)).rgb()}, {"X", ToQColor(clRed).rgb()}};
-    const QRgb unpainted = qRgb(1, 254, 3);
-    const auto render = [unpainted](TSearchFixture& f) {
+    constexpr QRgb unpainted = qRgb(1, 254, 3);
+    const auto render = [](TSearchFixture& f) {
         QImage image(f.Grid.viewport()->size(), QImage::Format_RGB32);
         image.fill(unpainted);
         f.Grid.viewport()->render(&image);
