@@ -237,6 +237,28 @@ TEST(SearchGrid, TheSearchTitleCellIsPaintedToItsEdges)
     }
 }
 
+namespace {
+
+// The shots one under another on white, as one artifact.
+bool SaveOneUnderAnother(const QList<QImage>& shots, const QString& name)
+{
+    int h = 0;
+    for (const QImage& s : shots)
+        h += s.height() + 4;
+    QImage sheet(shots.front().width(), h, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    int y = 0;
+    for (const QImage& s : shots) {
+        p.drawImage(0, y, s);
+        y += s.height() + 4;
+    }
+    p.end();
+    return sheet.save(ArtifactFile(name));
+}
+
+} // namespace
+
 // The typed text's box stands over the search column's own title, whatever
 // that title shows: with both kinds of grid lines the pixel ring around the
 // box is the title as it is without a search (the sorted column's own
@@ -325,19 +347,7 @@ TEST(SearchGrid, TheTypedTextStandsOverTheColumnsOwnTitle)
                     EXPECT_EQ(typed.pixel(corner), t.box) << corner.x() << "," << corner.y();
                 shots << typed.copy(QRect(0, 0, typed.width(), title.bottom() + 1 + 2 * f.Grid.RowHeights(1)));
             }
-    int h = 0;
-    for (const QImage& s : shots)
-        h += s.height() + 4;
-    QImage sheet(shots.front().width(), h, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter p(&sheet);
-    int y = 0;
-    for (const QImage& s : shots) {
-        p.drawImage(0, y, s);
-        y += s.height() + 4;
-    }
-    p.end();
-    ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("search_grid_title_looks.png"))));
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_title_looks.png")));
 }
 
 // A title control on the search column is placed as its title is painted
@@ -384,19 +394,7 @@ TEST(SearchGrid, TheSearchColumnsTitleControlFollowsTheColumnWhileATextIsTyped)
         f.Grid.grab();
         EXPECT_EQ(whileTyped, button->geometry()) << "the button kept its place from before the width changed";
     }
-    int h = 0;
-    for (const QImage& s : shots)
-        h += s.height() + 4;
-    QImage sheet(shots.front().width(), h, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter p(&sheet);
-    int y = 0;
-    for (const QImage& s : shots) {
-        p.drawImage(0, y, s);
-        y += s.height() + 4;
-    }
-    p.end();
-    ASSERT_TRUE(sheet.save(ArtifactFile(QStringLiteral("search_grid_title_button.png"))));
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_title_button.png")));
 }
 
 // A date-time search column takes no typing; a date column takes what the
