@@ -72,19 +72,19 @@ TEST(SearchGrid, TypingFindsTheRowAndWordsAreTakenWhole)
     f.Type(QStringLiteral("MASA R"));
     EXPECT_EQ(f.Current(), "MASA ROTUNDA");
     f.Grid.SetSearchText(QStringLiteral("MA"));
-    struct TStep {
+    struct TKeyStep {
         int key;
         Qt::KeyboardModifiers mods;
         const char* text;
     };
-    const TStep steps[] = {
+    const TKeyStep steps[] = {
         {Qt::Key_Right, Qt::NoModifier, "MAS"},
         {Qt::Key_Right, Qt::ControlModifier, "MASA "},
         {Qt::Key_Right, Qt::ControlModifier, "MASA ROTUNDA"},
         {Qt::Key_Left, Qt::ControlModifier, "MASA "},
         {Qt::Key_Left, Qt::ControlModifier, ""},
     };
-    for (const TStep& s : steps) {
+    for (const TKeyStep& s : steps) {
         f.Key(s.key, s.mods);
         EXPECT_EQ(f.Grid.SearchText(), s.text);
     }
@@ -541,11 +541,11 @@ TEST(SearchGrid, TypingIntoACalculatedColumnFindsTheRowAsItsShownValue)
     TGrid stored, calculated;
     make(stored, fkData);
     make(calculated, fkCalculated);
-    struct TStep {
+    struct TTypingStep {
         const char* typed;
         const char* row; // the record found, as the search column shows it
     } steps[] = {{"ma", "MASA ROTUNDA 2"}, {"SA P", "MASA PATRATA 4"}, {"X", "MASA PATRATA 4"}};
-    for (const TStep& s : steps) {
+    for (const TTypingStep& s : steps) {
         SCOPED_TRACE(s.typed);
         for (TGrid* g : {&stored, &calculated}) {
             for (QChar c : QString::fromLatin1(s.typed)) {
