@@ -214,7 +214,19 @@ void TTavrDBColumnTitleCtrl::SetCtrlProps(const TTavrDBColumnTitleCtrlProps& val
     UpdateControl();
 }
 
-bool TTavrDBColumnTitleCtrl::Visible() const { return FVisible && (!FParentColumn || FParentColumn->Visible()); }
+bool TTavrDBColumnTitleCtrl::Visible() const
+{
+    return FVisible && !FCovered && (!FParentColumn || FParentColumn->Visible());
+}
+
+void TTavrDBColumnTitleCtrl::SetCovered(bool value)
+{
+    if (value == FCovered)
+        return;
+    FCovered = value;
+    if (FControl)
+        FControl->setVisible(Visible());
+}
 
 void TTavrDBColumnTitleCtrl::CreateControl()
 {

@@ -151,13 +151,16 @@ public:
     QRect ParentRect() const { return FParentRect; }
     TTavrDBColumnTitleCtrlProps* CtrlProps() const { return FCtrlProps; }
     void SetCtrlProps(const TTavrDBColumnTitleCtrlProps& value);
-    // Its own flag, and the column's visibility.
+    // Its own flag, the column's visibility, and nothing painted over it.
     bool Visible() const;
     void SetVisible(bool value)
     {
         FDirty = FDirty || value != FVisible;
         FVisible = value;
     }
+    // The grid paints over the whole title (a search grid's typed text):
+    // the control steps aside until the title is its own again.
+    void SetCovered(bool value);
     QRect AlignRect() const;
     QWidget* Control() const { return FControl; }
     bool IsUpdating = false;
@@ -192,6 +195,7 @@ private:
     QRect FParentRect;
     TTavrDBColumnTitleCtrlProps* FCtrlProps;
     bool FVisible = false;
+    bool FCovered = false;
     // Something changed since the control was last placed.
     bool FDirty = true;
     TColumnLook FShownLook;

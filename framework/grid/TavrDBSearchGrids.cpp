@@ -1,6 +1,8 @@
 #include "framework/grid/TavrDBSearchGrids.h"
 
 #include "framework/data/TavrDBUtils.h"
+#include "framework/grid/TavrDBColumn.h"
+#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -289,18 +291,24 @@ void TTavrDBSearchGrid::wheelEvent(QWheelEvent* event)
 void TTavrDBSearchGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int dataCol, TColumn* column,
                                       TGridDrawState state)
 {
-    if (DataToRawColumn(dataCol) != FSearchColumn || FSearch.isEmpty()) {
-        TTavrDBGrid::DrawTitleCell(canvas, rect, dataCol, column, state);
+    // The title is painted whole, under the typed text too, with or without
+    // grid lines: the pixel's edge around the text is the title's own (the
+    // view paints opaquely, so an edge left unpainted kept another column's
+    // pixels after a resize or scroll), and painting the title places its
+    // control, which otherwise stayed where the column was before a width
+    // change.
+    TTavrDBGrid::DrawTitleCell(canvas, rect, dataCol, column, state);
+    const bool typedHere = DataToRawColumn(dataCol) == FSearchColumn && !FSearch.isEmpty();
+    // The title's control is a widget over the title: while a text is typed
+    // it steps aside, as the title's marks do under the text's box. Left in
+    // place, a control filling the title hid the typed text whole, and one
+    // on the text's side covered its end.
+    if (TTavrDBColumnTitleCtrl* ctrl = static_cast<TTavrDBColumn*>(column)->Title()->Ctrl())
+        ctrl->SetCovered(typedHere);
+    if (!typedHere)
         return;
-    }
     const bool lines = (Options() & dgColLines) && (Options() & dgRowLines);
     const QRect r = lines ? rect.adjusted(1, 1, -1, -1) : rect;
-    // The title is painted whole under the typed text, with or without grid
-    // lines: the pixel's edge around the text is the title's own (the view
-    // paints opaquely, so an edge left unpainted kept another column's pixels
-    // after a resize or scroll), and painting the title places its control,
-    // which otherwise stayed where the column was before a width change.
-    TTavrDBGrid::DrawTitleCell(canvas, rect, dataCol, column, state);
     canvas.setFont(column->Title()->Font);
     canvas.setPen(ToQColor(FExactMatch ? clHighlightText : clWhite));
     canvas.setBrush(ToQColor(FExactMatch ? ExactMatchColor : clRed));

@@ -351,8 +351,9 @@ TEST(SearchGrid, TheTypedTextStandsOverTheColumnsOwnTitle)
 }
 
 // A title control on the search column is placed as its title is painted
-// while a text is typed too, with or without grid lines: after the column's
-// width changes it stands where the title without a search puts it.
+// while a text is typed too (out of sight under the text), with or without
+// grid lines: after the column's width changes and the search ends it
+// stands where the title without a search puts it.
 TEST(SearchGrid, TheSearchColumnsTitleControlFollowsTheColumnWhileATextIsTyped)
 {
     struct TCase {
@@ -391,10 +392,85 @@ TEST(SearchGrid, TheSearchColumnsTitleControlFollowsTheColumnWhileATextIsTyped)
         const QRect whileTyped = button->geometry();
         f.Grid.SetSearchText(QString());
         f.Grid.InvalidateTitles();
-        f.Grid.grab();
+        shots << f.Grid.grab().toImage();
         EXPECT_EQ(whileTyped, button->geometry()) << "the button kept its place from before the width changed";
     }
     ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_title_button.png")));
+}
+
+// A title control on the search column, wherever its props put it, steps
+// aside while a text is typed: the typed text's box shows whole, never under
+// a control that fills the title or stands on the text's side. When the
+// search ends (a move to another row, a click) the control is back in its
+// place (tests/artifacts/search_grid_title_control_covered.png).
+TEST(SearchGrid, TheSearchColumnsTitleControlStepsAsideWhileATextIsTyped)
+{
+    struct TCase {
+        const char* name;
+        TTavrDBColumnTitleCtrlType type;
+        TAlign align;
+        TAlignment textSide;
+        const char* typed;
+        QRgb box;
+    };
+    const QRgb neutral = ToQColor(ColorToRGB(8551528)).rgb(), red = ToQColor(clRed).rgb();
+    const TCase cases[] = {
+        {"a button filling the title", ctctButton, alClient, taLeftJustify, "MA", neutral},
+        {"a button filling the title, no row", ctctButton, alClient, taLeftJustify, "X", red},
+        {"a check box filling the title", ctctCheckbox, alClient, taLeftJustify, "MA", neutral},
+        {"a button on the right, text on the right", ctctButton, alRight, taRightJustify, "MA", neutral},
+        {"a button on the left, text on the left", ctctButton, alLeft, taLeftJustify, "X", red},
+    };
+    enum TEnd { ByDown, ByClick };
+    QList<QImage> shots;
+    for (const TEnd end : {ByDown, ByClick})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, ended by %2").arg(c.name, end == ByDown ? "Down" : "a click").toStdString());
+            TSearchFixture f;
+            TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+            ASSERT_EQ(den->FieldName(), "DEN");
+            den->SetWidth(150);
+            den->SetAlignment(c.textSide);
+            TTavrDBColumnTitleCtrlProps props;
+            props.SetCtrlType(c.type);
+            props.SetAlign(c.align);
+            props.SetWidth(40);
+            props.SetActive(true);
+            den->Title()->SetButtonProps(props);
+            f.Grid.grab();
+            ASSERT_NE(den->Title()->Ctrl(), nullptr);
+            QWidget* control = den->Title()->Ctrl()->Control();
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(control->isVisible());
+            const QRect place = control->geometry();
+            const QImage untyped = f.Grid.grab().toImage();
+            f.Type(QString::fromLatin1(c.typed));
+            ASSERT_FALSE(f.Grid.SearchText().isEmpty());
+            // The grab holds the grid's child widgets, as the screen does.
+            const QImage typed = f.Grid.grab().toImage();
+            EXPECT_FALSE(control->isVisible()) << "the control stood over the typed text";
+            const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+            const QRect box = title.adjusted(1, 1, -1, -1);
+            const QPoint origin = f.Grid.viewport()->pos();
+            for (QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+                EXPECT_EQ(typed.pixel(corner + origin), c.box) << corner.x() << "," << corner.y();
+            if (end == ByDown) {
+                // Each case before typing, then typed into.
+                const QRect strip(0, 0, typed.width(), origin.y() + title.bottom() + 1 + f.Grid.RowHeights(1));
+                shots << untyped.copy(strip) << typed.copy(strip);
+                f.Key(Qt::Key_Down);
+            } else {
+                const QPoint at = f.Grid.CellRect(f.Grid.SearchColumn(), f.Grid.TitleOffset() + 1).center();
+                QMouseEvent press(QEvent::MouseButtonPress, at, f.Grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(f.Grid.viewport(), &press);
+            }
+            ASSERT_TRUE(f.Grid.SearchText().isEmpty());
+            f.Grid.grab();
+            EXPECT_TRUE(control->isVisible()) << "the control stayed away after the search ended";
+            EXPECT_EQ(control->geometry(), place);
+        }
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_title_control_covered.png")));
 }
 
 // A date-time search column takes no typing; a date column takes what the
