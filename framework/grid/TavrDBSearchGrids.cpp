@@ -59,9 +59,18 @@ int TTavrDBSearchGrid::MatchSearch(const QString& s) const
 TField* TTavrDBSearchGrid::SearchField() const
 {
     const int dataCol = RawToDataColumn(FSearchColumn);
-    if (!DataLink()->Active() || dataCol < 0 || dataCol >= Columns().Count())
+    if (!DataLink()->Active() || dataCol < 0 || dataCol >= Columns().Count() || !Columns()[dataCol]->Visible())
         return nullptr;
     return Columns()[dataCol]->Field();
+}
+
+int TTavrDBSearchGrid::FirstVisibleSearchColumn() const
+{
+    const int first = NewFixedCols() + IndicatorOffset();
+    for (int col = first; col < IndicatorOffset() + Columns().Count(); ++col)
+        if (Columns()[RawToDataColumn(col)]->Visible())
+            return col;
+    return first;
 }
 
 void TTavrDBSearchGrid::LinkActive(bool value)
@@ -86,7 +95,25 @@ void TTavrDBSearchGrid::SortBySearchColumn()
 void TTavrDBSearchGrid::SetNewFixedCols(int value)
 {
     TTavrDBGrid::SetNewFixedCols(value);
-    FSearchColumn = NewFixedCols() + IndicatorOffset();
+    FSearchColumn = FirstVisibleSearchColumn();
+}
+
+void TTavrDBSearchGrid::LayoutChanged()
+{
+    const int before = FSearchColumn;
+    TTavrDBGrid::LayoutChanged();
+    FSearchColumn = FirstVisibleSearchColumn();
+    if (FSearchColumn == before)
+        return;
+    // The search column was hidden (or shown again): a text typed into it
+    // is not the new column's, so the search ends, and the rows follow the
+    // new column as they would have from the start.
+    if (!FSearch.isEmpty()) {
+        SetSearchText(QString());
+        InvalidateTitles();
+    }
+    if (!KeepSourceOrder && DataLink()->Active())
+        SortBySearchColumn();
 }
 
 void TTavrDBSearchGrid::ColumnMoved(int fromIndex, int toIndex)

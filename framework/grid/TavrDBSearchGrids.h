@@ -1,10 +1,10 @@
 #pragma once
 // TTavrDBSearchGrid: the read-only list grid of the search and list forms.
 // Typing moves to the nearest row whose value in the search column (the
-// first column after the frozen ones) starts with what was typed; the typed
-// text shows in that column's title, on a neutral background while the row
-// starts with it and white on red while none does. Ctrl+Right and Ctrl+Left
-// take whole words of the row's value, Right one more letter.
+// first visible column after the frozen ones) starts with what was typed;
+// the typed text shows in that column's title, on a neutral background
+// while the row starts with it and white on red while none does. Ctrl+Right
+// and Ctrl+Left take whole words of the row's value, Right one more letter.
 #include "framework/grid/TavrDBGrid.h"
 
 class TTavrDBSearchGrid : public TTavrDBGrid {
@@ -36,7 +36,8 @@ public:
     void RefreshRecords();
 
     void LinkActive(bool value) override;
-    // The search column is the first one after the frozen ones.
+    // The search column is the first visible one after the frozen ones:
+    // typing never goes to a column without a title to show it.
     void SetNewFixedCols(int value) override;
     // An edit of the dataset ends the search.
     void InvalidateIndicator() override;
@@ -50,9 +51,13 @@ protected:
     void DoRefreshButtonClick() override;
     // A move onto or off the search column orders the rows by it again.
     void ColumnMoved(int fromIndex, int toIndex) override;
+    // A column hidden or shown may move the search column.
+    void LayoutChanged() override;
 
 private:
+    // The field of the search column, none while it is hidden.
     TField* SearchField() const;
+    int FirstVisibleSearchColumn() const;
     // Types a character (or a backspace) as the user would.
     void TypeKey(QChar key);
     // What a key does to the search text: a typed character (8 a

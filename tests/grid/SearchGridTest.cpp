@@ -6,6 +6,7 @@
 #include "platform/dataset/MemTable.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <algorithm>
 #include <QKeyEvent>
 #include <QImage>
@@ -471,6 +472,87 @@ TEST(SearchGrid, TheSearchColumnsTitleControlStepsAsideWhileATextIsTyped)
             EXPECT_EQ(control->geometry(), place);
         }
     ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_title_control_covered.png")));
+}
+
+// Typing goes to the first visible column after the frozen ones, never to a
+// hidden one: with none visible it is ignored. A search column hidden (or
+// a hidden one before it shown again) while a text is typed ends the
+// search: the text was the other column's, and no title keeps showing it
+// (tests/artifacts/search_grid_hidden_column.png).
+TEST(SearchGrid, TypingGoesToAVisibleColumnOnly)
+{
+    enum TStep { Hide, Show, Freeze };
+    struct TChange {
+        TStep step;
+        const char* field;
+    };
+    struct TCase {
+        const char* name;
+        QList<TChange> before; // the layout before typing
+        const char* typed;
+        QList<TChange> during; // changes while the text stands
+        const char* searchField; // the search column's field at the end, or none
+        const char* then; // typed at the end
+        const char* row; // the row's DEN after that
+    };
+    const TCase cases[] = {
+        {"the first column hidden", {{Hide, "DEN"}}, "3", {}, "COD", "", "DULAP"},
+        {"every column hidden", {{Hide, "DEN"}, {Hide, "COD"}}, "", {}, nullptr, "M", "BIROU"},
+        {"the one after the frozen one hidden", {{Freeze, "DEN"}, {Hide, "COD"}}, "", {}, nullptr, "3", "BIROU"},
+        {"hidden while typed into", {}, "MA", {{Hide, "DEN"}}, "COD", "2", "MASA ROTUNDA"},
+        {"the one before shown again while typed into", {{Hide, "DEN"}}, "2", {{Show, "DEN"}}, "DEN", "SC", "SCAUN"},
+    };
+    const auto apply = [](TSearchFixture& f, const QList<TChange>& changes) {
+        for (const TChange& ch : changes) {
+            TTavrDBColumn* column = nullptr;
+            for (int i = 0; i < f.Grid.Columns().Count(); ++i)
+                if (f.Grid.Column(i)->FieldName() == QLatin1String(ch.field))
+                    column = f.Grid.Column(i);
+            ASSERT_NE(column, nullptr) << ch.field;
+            if (ch.step == Freeze)
+                f.Grid.SetNewFixedCols(column->Index() + 1);
+            else
+                column->SetVisible(ch.step == Show);
+        }
+    };
+    // What the window shows of the title row, as repainted piece by piece
+    // (the scroll bar beside it follows the current row).
+    const auto titleRow = [](TSearchFixture& f) {
+        QApplication::processEvents();
+        const QImage shown = f.Grid.screen()->grabWindow(f.Grid.winId()).toImage();
+        const QPoint origin = f.Grid.viewport()->pos();
+        return shown.copy(0, 0, origin.x() + f.Grid.viewport()->width(), origin.y() + f.Grid.RowHeights(0))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    QList<QImage> shots;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchFixture f;
+        f.Table.First();
+        apply(f, c.before);
+        f.Type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.Grid.SearchText(), c.typed) << "typed before the changes";
+        apply(f, c.during);
+        if (!c.during.isEmpty()) {
+            EXPECT_TRUE(f.Grid.SearchText().isEmpty()) << "the search went on in another column";
+            // Nothing of the typed text stays in the titles: they show what
+            // a grid of the same layout shows with nothing typed.
+            TSearchFixture fresh;
+            apply(fresh, c.before);
+            apply(fresh, c.during);
+            EXPECT_EQ(titleRow(f), titleRow(fresh));
+        }
+        const TField* searched = nullptr;
+        const int dataCol = f.Grid.RawToDataColumn(f.Grid.SearchColumn());
+        if (dataCol >= 0 && dataCol < f.Grid.Columns().Count() && f.Grid.Column(dataCol)->Visible())
+            searched = f.Grid.Column(dataCol)->Field();
+        EXPECT_EQ(searched ? searched->FieldName() : QString(), c.searchField ? c.searchField : "");
+        f.Type(QString::fromLatin1(c.then));
+        EXPECT_EQ(f.Grid.SearchText().isEmpty(), !c.searchField) << "typed with no visible search column";
+        EXPECT_EQ(f.Current(), c.row);
+        shots << f.Grid.grab().toImage();
+    }
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_hidden_column.png")));
 }
 
 // A date-time search column takes no typing; a date column takes what the
