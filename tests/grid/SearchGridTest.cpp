@@ -658,7 +658,8 @@ TEST(SearchGrid, TypingInALongListOfRomanianNamesFindsTheFirstRowNotBeforeTheTex
 // Typing into a search column keeping the source order finds the row by
 // what the column shows, also when its field is calculated: the grid over a
 // calculated column looks as the one over the same values stored, at every
-// step (tests/artifacts/search_grid_calculated_column.png).
+// keystroke in what the window shows as repainted piece by piece, and when
+// painted anew (tests/artifacts/search_grid_calculated_column.png).
 TEST(SearchGrid, TypingIntoACalculatedColumnFindsTheRowAsItsShownValue)
 {
     struct TGrid {
@@ -705,13 +706,18 @@ TEST(SearchGrid, TypingIntoACalculatedColumnFindsTheRowAsItsShownValue)
     } steps[] = {{"ma", "MASA ROTUNDA 2"}, {"SA P", "MASA PATRATA 4"}, {"X", "MASA PATRATA 4"}};
     for (const TTypingStep& s : steps) {
         SCOPED_TRACE(s.typed);
-        for (TGrid* g : {&stored, &calculated}) {
-            for (QChar c : QString::fromLatin1(s.typed)) {
+        for (QChar c : QString::fromLatin1(s.typed)) {
+            QImage shown[2];
+            for (TGrid* g : {&stored, &calculated}) {
                 QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
                 QApplication::sendEvent(&g->Grid, &e);
+                QApplication::processEvents();
+                shown[g == &calculated] = g->Grid.screen()->grabWindow(g->Grid.winId()).toImage();
             }
-            EXPECT_EQ(g->Table.FieldByName("NUME")->AsString(), s.row);
+            EXPECT_EQ(shown[1], shown[0]) << "after typing " << c.toLatin1();
         }
+        for (TGrid* g : {&stored, &calculated})
+            EXPECT_EQ(g->Table.FieldByName("NUME")->AsString(), s.row);
         EXPECT_EQ(calculated.Grid.Row(), stored.Grid.Row());
         // The two grids pixel for pixel.
         const QImage ci = calculated.Grid.grab().toImage(), si = stored.Grid.grab().toImage();
