@@ -14,15 +14,6 @@ namespace {
 
 const TColor ExactMatchColor = 8551528;
 
-// Upper case of the letters a to z only, as the search compares.
-QString AsciiUpper(QString s)
-{
-    for (QChar& c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return s;
-}
-
 // The text without its last word: one trailing blank, then up to the blank before.
 QString WithoutLastWord(QString s)
 {
@@ -34,6 +25,14 @@ QString WithoutLastWord(QString s)
 }
 
 } // namespace
+
+QString AsciiUpper(QString s)
+{
+    for (QChar& c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return s;
+}
 
 TTavrDBSearchGrid::TTavrDBSearchGrid(QWidget* parent) : TTavrDBGrid(parent)
 {

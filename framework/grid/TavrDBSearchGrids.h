@@ -7,6 +7,10 @@
 // and Ctrl+Left take whole words of the row's value, Right one more letter.
 #include "framework/grid/TavrDBGrid.h"
 
+// Upper case of the letters a to z only, as the searches compare (the
+// search grid's typing and the find dialog).
+QString AsciiUpper(QString s);
+
 class TTavrDBSearchGrid : public TTavrDBGrid {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "framework/core/TimerClock.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/TavrDBGrid.h"
+#include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/look/Panel.h"
 #include "framework/search/SearchState.h"
 #include "platform/Trace.h"
@@ -25,15 +26,6 @@
 #include <QTreeWidgetItemIterator>
 
 namespace {
-
-// Upper case of the letters a to z only, as the searches compare.
-QString AsciiUpper(QString s)
-{
-    for (QChar& c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return s;
-}
 
 bool Contains(const QString& value, const QString& text) { return AsciiUpper(value).contains(text); }
 
