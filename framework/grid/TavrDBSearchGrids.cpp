@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -55,12 +56,18 @@ int TTavrDBSearchGrid::MatchSearch(const QString& s) const
     return int(s.indexOf(FSearch)) + 1;
 }
 
-TField* TTavrDBSearchGrid::SearchField() const
+TColumn* TTavrDBSearchGrid::TypedColumn() const
 {
     const int dataCol = RawToDataColumn(FSearchColumn);
-    if (!DataLink()->Active() || dataCol < 0 || dataCol >= Columns().Count() || !Columns()[dataCol]->Visible())
+    if (dataCol < 0 || dataCol >= Columns().Count() || !Columns()[dataCol]->Visible())
         return nullptr;
-    return Columns()[dataCol]->Field();
+    return Columns()[dataCol];
+}
+
+TField* TTavrDBSearchGrid::SearchField() const
+{
+    const TColumn* column = DataLink()->Active() ? TypedColumn() : nullptr;
+    return column ? column->Field() : nullptr;
 }
 
 int TTavrDBSearchGrid::FirstVisibleSearchColumn() const
@@ -74,10 +81,12 @@ int TTavrDBSearchGrid::FirstVisibleSearchColumn() const
 
 void TTavrDBSearchGrid::LinkActive(bool value)
 {
+    // The columns built for the dataset opened are sorted by once, here,
+    // not also by the layout's change that built them.
+    const bool nested = std::exchange(FInLinkActive, true);
     TTavrDBGrid::LinkActive(value);
-    if (FInLinkActive)
+    if (nested)
         return;
-    FInLinkActive = true;
     if (!value)
         SetSearchText(QString());
     else if (!KeepSourceOrder)
@@ -91,34 +100,40 @@ void TTavrDBSearchGrid::SortBySearchColumn()
         SortByField(DataLink()->DataSet(), field->FieldName(), false);
 }
 
-void TTavrDBSearchGrid::SetNewFixedCols(int value)
+void TTavrDBSearchGrid::FindSearchColumn()
 {
-    TTavrDBGrid::SetNewFixedCols(value);
+    // The column, not its place, says whether the search column changed: a
+    // hidden column moved before it, or the indicator taken away, moves its
+    // place and leaves the text its own; a column moved onto its place
+    // leaves the place and takes the column.
     FSearchColumn = FirstVisibleSearchColumn();
-}
-
-void TTavrDBSearchGrid::LayoutChanged()
-{
-    const int before = FSearchColumn;
-    TTavrDBGrid::LayoutChanged();
-    FSearchColumn = FirstVisibleSearchColumn();
-    if (FSearchColumn == before)
+    TColumn* const column = TypedColumn();
+    if (column == FTypedColumn)
         return;
-    // The search column was hidden (or shown again): a text typed into it
-    // is not the new column's, so the search ends, and the rows follow the
-    // new column as they would have from the start.
+    FTypedColumn = column;
+    // A text typed into another column is not this one's: the search ends.
     if (!FSearch.isEmpty()) {
         SetSearchText(QString());
         InvalidateTitles();
     }
-    if (!KeepSourceOrder && DataLink()->Active())
-        SortBySearchColumn();
 }
 
-void TTavrDBSearchGrid::ColumnMoved(int fromIndex, int toIndex)
+void TTavrDBSearchGrid::SetNewFixedCols(int value)
 {
-    TTavrDBGrid::ColumnMoved(fromIndex, toIndex);
-    if (!KeepSourceOrder && DataLink()->Active() && (fromIndex == FSearchColumn || toIndex == FSearchColumn))
+    TTavrDBGrid::SetNewFixedCols(value);
+    FindSearchColumn();
+}
+
+void TTavrDBSearchGrid::LayoutChanged()
+{
+    // Taken before: a column moved has its new place already, and the
+    // layout's own setting of the frozen columns may find the column first.
+    const QPointer<TColumn> before = FTypedColumn;
+    TTavrDBGrid::LayoutChanged();
+    FindSearchColumn();
+    // Another column hidden, shown or moved in the search place: the rows
+    // follow the new column as they would have from the start.
+    if (FTypedColumn != before && !KeepSourceOrder && !FInLinkActive && DataLink()->Active())
         SortBySearchColumn();
 }
 

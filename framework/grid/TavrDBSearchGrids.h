@@ -7,6 +7,8 @@
 // and Ctrl+Left take whole words of the row's value, Right one more letter.
 #include "framework/grid/TavrDBGrid.h"
 
+#include <QPointer>
+
 // Upper case of the letters a to z only, as the searches compare (the
 // search grid's typing and the find dialog).
 QString AsciiUpper(QString s);
@@ -53,15 +55,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DoRefreshButtonClick() override;
-    // A move onto or off the search column orders the rows by it again.
-    void ColumnMoved(int fromIndex, int toIndex) override;
-    // A column hidden or shown may move the search column.
+    // A column hidden, shown or moved may put another in the search place:
+    // the rows are ordered by it (a column moved onto or off the place too).
     void LayoutChanged() override;
 
 private:
-    // The field of the search column, none while it is hidden.
+    // The search column, none while it is hidden; its field, none while the
+    // dataset is closed too.
+    TColumn* TypedColumn() const;
     TField* SearchField() const;
     int FirstVisibleSearchColumn() const;
+    // Takes the first visible column after the frozen ones; a text typed
+    // into another column before is dropped.
+    void FindSearchColumn();
     // Types a character (or a backspace) as the user would.
     void TypeKey(QChar key);
     // What a key does to the search text: a typed character (8 a
@@ -83,5 +89,7 @@ private:
     bool FOkToChoose = false;
     bool FCaseInsensitive = true;
     int FSearchColumn = 1;
+    // The column the search column was when last found.
+    QPointer<TColumn> FTypedColumn;
     bool FInLinkActive = false;
 };

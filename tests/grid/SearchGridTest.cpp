@@ -555,6 +555,121 @@ TEST(SearchGrid, TypingGoesToAVisibleColumnOnly)
     ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_hidden_column.png")));
 }
 
+// The typed text belongs to the column it was typed into. A change of the
+// layout that puts another column in the search place (a column moved onto
+// it or away from it, the frozen count changed, the columns built again)
+// ends the search; one that leaves the same column there (a hidden column
+// moved before it, the indicator taken away) keeps the text and the order.
+// Either way the titles show what a grid laid out so from the start shows
+// with the text that is left, and the title control of a column no longer
+// typed into is back (tests/artifacts/search_grid_search_column_changes.png).
+TEST(SearchGrid, ALayoutChangeKeepsTheTypedTextOnlyInItsOwnColumn)
+{
+    using TChange = std::function<void(TSearchFixture&)>;
+    const auto column = [](TSearchFixture& f, const char* field) {
+        for (int i = 0; i < f.Grid.Columns().Count(); ++i)
+            if (f.Grid.Column(i)->FieldName() == QLatin1String(field))
+                return f.Grid.Column(i);
+        return static_cast<TTavrDBColumn*>(nullptr);
+    };
+    const auto move = [column](const char* field, int to) {
+        return TChange([=](TSearchFixture& f) {
+            f.Grid.MoveColumnTo(f.Grid.DataToRawColumn(column(f, field)->Index()), f.Grid.DataToRawColumn(to));
+        });
+    };
+    const auto hide = [column](const char* field) {
+        return TChange([=](TSearchFixture& f) { column(f, field)->SetVisible(false); });
+    };
+    const QStringList byDen = {"BIROU", "DULAP", "MASA PATRATA", "MASA ROTUNDA", "SCAUN"};
+    const QStringList byCod = {"SCAUN", "MASA ROTUNDA", "DULAP", "MASA PATRATA", "BIROU"};
+    struct TCase {
+        const char* name;
+        QList<TChange> before; // the layout before typing
+        QList<TChange> during; // changes while "MA" stands typed into DEN
+        const char* left;      // the typed text after the changes
+        const char* searchField;
+        QStringList order;
+    };
+    const TCase cases[] = {
+        {"COD moved onto the search place", {}, {move("COD", 0)}, "", "COD", byCod},
+        {"DEN moved away from it", {}, {move("DEN", 1)}, "", "COD", byCod},
+        {"a hidden column moved before DEN", {hide("COD")}, {move("COD", 0)}, "MA", "DEN", byDen},
+        {"the first column frozen", {}, {[](TSearchFixture& f) { f.Grid.SetNewFixedCols(1); }}, "", "COD", byDen},
+        {"the indicator taken away",
+         {},
+         {[](TSearchFixture& f) { f.Grid.SetOptions(f.Grid.Options() & ~dgIndicator); }},
+         "MA",
+         "DEN",
+         byDen},
+        {"the grid's source taken away and given back",
+         {},
+         {[](TSearchFixture& f) {
+             f.Grid.SetDataSource(nullptr);
+             f.Grid.SetDataSource(&f.Source);
+         }},
+         "",
+         "DEN",
+         byDen},
+    };
+    // A button filling each title, as a designer may put there.
+    const auto buttons = [](TSearchFixture& f) {
+        for (int i = 0; i < f.Grid.Columns().Count(); ++i) {
+            TTavrDBColumnTitleCtrlProps props;
+            props.SetAlign(alClient);
+            props.SetActive(true);
+            f.Grid.Column(i)->Title()->SetButtonProps(props);
+        }
+    };
+    const auto titleRow = [](TSearchFixture& f) {
+        // A control shown or hidden while its title paints is painted in
+        // a later pass: the window as it settles.
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        const QImage shown = f.Grid.screen()->grabWindow(f.Grid.winId()).toImage();
+        const QPoint origin = f.Grid.viewport()->pos();
+        return shown.copy(0, 0, origin.x() + f.Grid.viewport()->width(), origin.y() + f.Grid.RowHeights(0))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    QList<QImage> shots;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchFixture f;
+        buttons(f);
+        for (const TChange& change : c.before)
+            change(f);
+        f.Type(QStringLiteral("MA"));
+        ASSERT_EQ(f.Grid.SearchText(), "MA");
+        titleRow(f);
+        for (const TChange& change : c.during)
+            change(f);
+        EXPECT_EQ(f.Grid.SearchText(), c.left);
+        const int dataCol = f.Grid.RawToDataColumn(f.Grid.SearchColumn());
+        ASSERT_TRUE(dataCol >= 0 && dataCol < f.Grid.Columns().Count());
+        EXPECT_EQ(f.Grid.Column(dataCol)->FieldName(), c.searchField);
+        EXPECT_TRUE(f.Grid.Column(dataCol)->Visible());
+        const QImage shown = titleRow(f);
+        // The control of every shown title but the one typed into stands.
+        for (int i = 0; i < f.Grid.Columns().Count(); ++i) {
+            TTavrDBColumn* col = f.Grid.Column(i);
+            if (!col->Visible() || !col->Title()->Ctrl())
+                continue;
+            const bool typedInto = i == dataCol && !f.Grid.SearchText().isEmpty();
+            EXPECT_EQ(col->Title()->Ctrl()->Control()->isVisible(), !typedInto) << col->FieldName().toStdString();
+        }
+        TSearchFixture fresh;
+        buttons(fresh);
+        for (const TChange& change : c.before)
+            change(fresh);
+        for (const TChange& change : c.during)
+            change(fresh);
+        fresh.Type(QString::fromLatin1(c.left));
+        EXPECT_EQ(shown, titleRow(fresh)) << "the titles show another layout or text than the grid's";
+        shots << f.Grid.grab().toImage();
+        EXPECT_EQ(f.Order(), c.order);
+    }
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_search_column_changes.png")));
+}
+
 // A date-time search column takes no typing; a date column takes what the
 // field accepts.
 TEST(SearchGrid, TypingIntoDateColumns)
