@@ -44,6 +44,12 @@ TTavrDBSearchGrid::TTavrDBSearchGrid(QWidget* parent) : TTavrDBGrid(parent)
 
 void TTavrDBSearchGrid::SetSearchText(const QString& value)
 {
+    // The title shows the text: one set from outside (a form clears it
+    // before an edit form opens over the list) is painted as a typed one,
+    // else the old text, and the title's control stepped aside for it,
+    // stayed until something else repainted the titles.
+    if (value != FSearch)
+        InvalidateTitles();
     FSearch = value;
     if (value.isEmpty())
         FExactMatch = false;
@@ -112,10 +118,7 @@ void TTavrDBSearchGrid::FindSearchColumn()
         return;
     FTypedColumn = column;
     // A text typed into another column is not this one's: the search ends.
-    if (!FSearch.isEmpty()) {
-        SetSearchText(QString());
-        InvalidateTitles();
-    }
+    SetSearchText(QString());
 }
 
 void TTavrDBSearchGrid::SetNewFixedCols(int value)

@@ -670,6 +670,103 @@ TEST(SearchGrid, ALayoutChangeKeepsTheTypedTextOnlyInItsOwnColumn)
     ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_search_column_changes.png")));
 }
 
+// However the search ends, the search column's title is its own again: the
+// control that stepped aside for the typed text is back and nothing of the
+// text is left, in a right-to-left window too. The forms clear the text
+// through SetSearchText before an edit form opens over the list
+// (tests/artifacts/search_grid_search_ended.png).
+TEST(SearchGrid, TheTitleIsItsOwnAgainHoweverTheSearchEnds)
+{
+    using TEnd = std::function<void(TSearchFixture&)>;
+    const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        return TEnd([=](TSearchFixture& f) { f.Key(k, mods); });
+    };
+    const auto rowPoint = [](TSearchFixture& f) {
+        return f.Grid.CellRect(f.Grid.SearchColumn(), f.Grid.TitleOffset() + 1).center();
+    };
+    struct TCase {
+        const char* name;
+        TEnd end;
+    };
+    const TCase cases[] = {
+        {"Down", key(Qt::Key_Down)},
+        {"Up", key(Qt::Key_Up)},
+        {"PageDown", key(Qt::Key_PageDown)},
+        {"PageUp", key(Qt::Key_PageUp)},
+        {"Home", key(Qt::Key_Home)},
+        {"End", key(Qt::Key_End)},
+        {"Backspace to nothing", [](TSearchFixture& f) { f.Type(QString(2, QChar(8))); }},
+        {"Ctrl+Left", key(Qt::Key_Left, Qt::ControlModifier)},
+        {"a click on a row",
+         [rowPoint](TSearchFixture& f) {
+             const QPoint at = rowPoint(f);
+             QMouseEvent press(QEvent::MouseButtonPress, at, f.Grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(f.Grid.viewport(), &press);
+         }},
+        {"the wheel",
+         [rowPoint](TSearchFixture& f) {
+             const QPoint at = rowPoint(f);
+             QWheelEvent wheel(QPointF(at), QPointF(f.Grid.viewport()->mapToGlobal(at)), {}, {0, -120},
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(f.Grid.viewport(), &wheel);
+         }},
+        {"an edit of the row", [](TSearchFixture& f) { f.Table.Edit(); }},
+        {"the text cleared by a form", [](TSearchFixture& f) { f.Grid.SetSearchText(QString()); }},
+    };
+    const auto titleRow = [](TSearchFixture& f) {
+        // A control shown or hidden while its title paints is painted in
+        // a later pass: the window as it settles.
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        const QImage shown = f.Grid.screen()->grabWindow(f.Grid.winId()).toImage();
+        // The viewport's part: right to left the scroll bar (which follows
+        // the current row) stands on its left.
+        const QPoint origin = f.Grid.viewport()->pos();
+        return shown.copy(origin.x(), 0, f.Grid.viewport()->width(), origin.y() + f.Grid.RowHeights(0))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto setUp = [](TSearchFixture& f, Qt::LayoutDirection direction, TAlign align) {
+        f.Grid.setLayoutDirection(direction);
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        TTavrDBColumnTitleCtrlProps props;
+        props.SetAlign(align);
+        props.SetWidth(40);
+        props.SetActive(true);
+        den->Title()->SetButtonProps(props);
+        f.Table.First();
+        return den;
+    };
+    QList<QImage> shots;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+        for (const TAlign align : {alClient, alRight})
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                                 .arg(QLatin1String(c.name), direction == Qt::RightToLeft ? "right to left" : "",
+                                      align == alClient ? "a button filling the title" : "a button on the right")
+                                 .toStdString());
+                TSearchFixture f;
+                TTavrDBColumn* den = setUp(f, direction, align);
+                titleRow(f);
+                ASSERT_NE(den->Title()->Ctrl(), nullptr);
+                QWidget* control = den->Title()->Ctrl()->Control();
+                ASSERT_TRUE(control->isVisible());
+                f.Type(QStringLiteral("MA"));
+                const QImage typed = titleRow(f);
+                EXPECT_FALSE(control->isVisible()) << "the control stood over the typed text";
+                c.end(f);
+                EXPECT_TRUE(f.Grid.SearchText().isEmpty());
+                const QImage ended = titleRow(f);
+                EXPECT_TRUE(control->isVisible()) << "the control stayed away after the search ended";
+                TSearchFixture fresh;
+                setUp(fresh, direction, align);
+                EXPECT_EQ(ended, titleRow(fresh)) << "the title kept something of the search";
+                if (align == alClient && (&c == &cases[0] || &c == &cases[std::size(cases) - 1]))
+                    shots << typed << ended;
+            }
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_search_ended.png")));
+}
+
 // A date-time search column takes no typing; a date column takes what the
 // field accepts.
 TEST(SearchGrid, TypingIntoDateColumns)
