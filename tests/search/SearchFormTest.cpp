@@ -526,6 +526,59 @@ TEST_F(SearchFormTest, TheTypedTextStandsInTheListsSearchTitle)
     }
 }
 
+// Typing in the pick form's list goes to its first shown column: one hidden
+// before typing or while a text stands is never typed into, and the row
+// found by the shown column's value is the one chosen
+// (tests/artifacts/search_typed_hidden_<n>.png).
+TEST_F(SearchFormTest, TypingInTheListGoesToItsFirstShownColumn)
+{
+    struct TCase {
+        const char* name;
+        QStringList hiddenBefore;
+        const char* typedBefore; // typed before the columns below are hidden
+        QStringList hiddenWhileTyped;
+        const char* typed; // then typed, and Enter
+        const char* titleField;
+        int chosen;
+    };
+    const TCase cases[] = {
+        {"NR hidden", {S("NR")}, "", {}, "103", "ID", 3},
+        {"NR hidden while typed into", {}, "4", {S("NR")}, "102", "ID", 2},
+        {"NR and ID hidden", {S("NR"), S("ID")}, "", {}, "catalog 5", "DENUMIRE", 5},
+    };
+    for (int n = 0; n < int(std::size(cases)); ++n) {
+        const TCase& c = cases[n];
+        SCOPED_TRACE(c.name);
+        Chosen.clear();
+        QChar key(13);
+        Pick(key, -1, [&](TTavrSForm* form) {
+            TTavrDBSearchGrid* grid = form->Grid;
+            const auto show = [grid](const QStringList& hidden) {
+                for (int i = 0; i < grid->Columns().Count(); ++i)
+                    grid->Columns()[i]->SetVisible(!hidden.contains(grid->Columns()[i]->FieldName()));
+            };
+            // The form is kept from the pick before, with its columns.
+            show(c.hiddenBefore);
+            for (QChar ch : QString::fromLatin1(c.typedBefore))
+                Press(grid, 0, QString(ch));
+            EXPECT_EQ(grid->SearchText().size(), qstrlen(c.typedBefore));
+            show(c.hiddenBefore + c.hiddenWhileTyped);
+            EXPECT_TRUE(grid->SearchText().isEmpty()) << "the text stayed after its column was hidden";
+            for (QChar ch : QString::fromLatin1(c.typed))
+                Press(grid, 0, QString(ch));
+            QApplication::processEvents();
+            EXPECT_EQ(grid->SearchText().toUpper(), QString::fromLatin1(c.typed).toUpper());
+            const TColumn* typedInto = grid->Columns()[grid->RawToDataColumn(grid->SearchColumn())];
+            EXPECT_EQ(typedInto->FieldName(), S(c.titleField));
+            EXPECT_TRUE(typedInto->Visible());
+            const QString file = ArtifactFile(QStringLiteral("search_typed_hidden_%1.png").arg(n));
+            EXPECT_TRUE(form->grab().save(file)) << file.toStdString();
+            Press(grid, Qt::Key_Return);
+        });
+        EXPECT_EQ(Chosen, QList<int>({c.chosen}));
+    }
+}
+
 // A view that is not single-document opens its records as documents side
 // by side; the form will not close while one is open.
 TEST_F(SearchFormTest, DocumentsSideBySideKeepTheFormOpenUntilTheyClose)
