@@ -767,6 +767,47 @@ TEST(SearchGrid, TheTitleIsItsOwnAgainHoweverTheSearchEnds)
     ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("search_grid_search_ended.png")));
 }
 
+// A check box on the search column's title keeps its life while it stands
+// aside for a typed text: a tick given by the program meanwhile shows when
+// the search ends, its hint is back, and a click on it then changes the
+// tick, the title's own too.
+TEST(SearchGrid, ATitleCheckBoxSetWhileATextIsTypedShowsItsStateAfter)
+{
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "ticked while typed" : "left alone");
+        TSearchFixture f;
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        // The list is read-only; its title's box is not.
+        den->ButtonNotReadOnly = true;
+        TTavrDBColumnTitleCtrlProps props;
+        props.SetCtrlType(ctctCheckbox);
+        props.SetAlign(alRight);
+        props.SetWidth(20);
+        props.SetShowHint(true);
+        props.SetHint(QStringLiteral("all"));
+        props.SetActive(true);
+        den->Title()->SetButtonProps(props);
+        f.Grid.grab();
+        auto* box = qobject_cast<TTavrCustomCheckBox*>(den->Title()->Ctrl()->Control());
+        ASSERT_NE(box, nullptr);
+        f.Type(QStringLiteral("MA"));
+        f.Grid.grab();
+        ASSERT_FALSE(box->isVisible());
+        if (ticked)
+            den->Title()->ButtonProps()->SetChecked(true);
+        EXPECT_FALSE(box->isVisible()) << "a change of the props showed the box over the typed text";
+        f.Key(Qt::Key_Down);
+        f.Grid.grab();
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->Checked(), ticked);
+        EXPECT_EQ(box->toolTip(), "all");
+        EXPECT_TRUE(box->isEnabled());
+        box->click();
+        EXPECT_EQ(box->Checked(), !ticked);
+        EXPECT_EQ(den->Title()->ButtonProps()->Checked(), !ticked);
+    }
+}
+
 // A date-time search column takes no typing; a date column takes what the
 // field accepts.
 TEST(SearchGrid, TypingIntoDateColumns)
