@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <utility>
 
 namespace {
@@ -88,8 +89,10 @@ int TTavrDBSearchGrid::FirstVisibleSearchColumn() const
 void TTavrDBSearchGrid::LinkActive(bool value)
 {
     // The columns built for the dataset opened are sorted by once, here,
-    // not also by the layout's change that built them.
+    // not also by the layout's change that built them. The flag is put
+    // back however this ends: left set by an error, no later open sorted.
     const bool nested = std::exchange(FInLinkActive, true);
+    const auto restore = qScopeGuard([this, nested] { FInLinkActive = nested; });
     TTavrDBGrid::LinkActive(value);
     if (nested)
         return;
@@ -97,7 +100,6 @@ void TTavrDBSearchGrid::LinkActive(bool value)
         SetSearchText(QString());
     else if (!KeepSourceOrder)
         SortBySearchColumn();
-    FInLinkActive = false;
 }
 
 void TTavrDBSearchGrid::SortBySearchColumn()
