@@ -348,10 +348,11 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
 // it: the QVariant each value decodes to, put into a store of the same
 // fields, holds the same null or word, text or bytes, whichever way the rows
 // were read (binary batches, text ones, on demand across the batches'
-// edges, a refresh), for a result of no rows, one of a single batch and one
-// of several. Each column cycles through seven values, a null among them,
-// and its neighbours differ in width, so that a word put at another
-// column's place or in another width shows.
+// edges, a refresh), for a result of no rows, one of a single batch, ones
+// that fill one or two batches exactly and one of several. Each column
+// cycles through seven values, a null among them, and its neighbours differ
+// in width, so that a word put at another column's place or in another
+// width shows.
 TEST_F(PgRoundTrips, EveryColumnReadsAsTheGeneralDecodersReadIt)
 {
     struct TColumnCase {
@@ -392,7 +393,7 @@ TEST_F(PgRoundTrips, EveryColumnReadsAsTheGeneralDecodersReadIt)
         select << QStringLiteral("(ARRAY[%1]::%2[])[g % 7 + 1] AS c%3")
                       .arg(QLatin1String(columns[c].Values), QLatin1String(columns[c].Type))
                       .arg(c);
-    for (const int rows : {0, 9, 5012}) {
+    for (const int rows : {0, 9, 5000, 5012, 10000}) {
         // %1: where a column read only from its text goes.
         const QString statement = QStringLiteral("SELECT ") + select.join(u", ") +
                                   QStringLiteral("%1 FROM generate_series(1, ") + QString::number(rows) +
@@ -772,17 +773,18 @@ TEST_F(PgRoundTrips, NumbersAndClocksReadAsTheServerCountsThem)
         {"timestamp",
          "'0044-03-15 12:00 BC', '1900-01-01 00:00:00.0005', '1969-12-31 23:59:59.9995', '1970-01-01', "
          "'1999-12-31 23:59:59.999999', '2000-01-01 00:00:00.000001', '2026-03-29 03:30', '2026-10-25 03:30', "
-         "'294276-12-31 23:59:59', NULL",
+         "'294276-12-31 23:59:59', NULL, '2026-12-13 15:25:59.9995', '1999-12-31 23:59:59.999', "
+         "'2000-01-01 00:00:00.999999'",
          julianMs},
     };
     for (const TLayout& layout : layouts) {
         ExpectWordsAsTheServerComputes(*Conn, layout.Type, layout.Values, layout.Word, [&](TDBQuery& q) {
             if (QByteArrayView(layout.Type) != "timestamp")
                 return;
-            // g % 10 == 6 and 7: the seventh and eighth values.
+            // g % 13 == 6 and 7: the seventh and eighth values.
             q.SetRecNo(6);
             EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 3, 29), QTime(3, 30)));
-            q.SetRecNo(5007);
+            q.SetRecNo(5012);
             EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 10, 25), QTime(3, 30)));
         });
     }
