@@ -790,6 +790,87 @@ TEST_F(PgRoundTrips, NumbersAndClocksReadAsTheServerCountsThem)
     }
 }
 
+// Timestamps on either side of a millisecond's edge, microsecond by
+// microsecond where the cut towards the past matters: around 2000 (where
+// the server's count of microseconds changes sign), 1970, a time long
+// before and one long after, and from the first and up to the last the
+// server holds. The store's word is the server's count of milliseconds and
+// what the general decoder makes of the value, however the rows were read.
+TEST_F(PgRoundTrips, TimestampsOnEitherSideOfAMillisecondReadAsTheServerCountsThem)
+{
+    struct TAround {
+        const char* At;
+        bool Before; // values before At too (At is not the first the server holds)
+        bool After;
+    } around[] = {
+        {"4714-11-24 00:00:00 BC", false, true}, {"0044-03-15 12:00:00 BC", true, true},
+        {"1970-01-01 00:00:00", true, true},     {"2000-01-01 00:00:00", true, true},
+        {"2026-12-13 15:25:59", true, true},     {"294276-12-31 23:59:59.999999", true, false},
+    };
+    QStringList values;
+    for (const TAround& a : around) {
+        for (const int usec : {0, 1, 499, 500, 501, 999, 1000, 1001, 1999, 86400000}) {
+            for (const int sign : {-1, 1}) {
+                if ((sign < 0 && (!a.Before || usec == 0)) || (sign > 0 && !a.After && usec > 0))
+                    continue;
+                values << QStringLiteral("timestamp '%1' + interval '%2 microseconds'")
+                              .arg(QLatin1String(a.At))
+                              .arg(sign * usec);
+            }
+        }
+    }
+    values << QStringLiteral("NULL");
+    // Counted from the date and the time of day: the seconds since 1970 the
+    // server extracts are rounded near its last timestamp.
+    const QString julianMs = QStringLiteral("((v::date - date '2000-01-01' + 2451545)::bigint * 86400000 + "
+                                            "floor(extract(epoch from v::time) * 1000))::bigint");
+    ExpectWordsAsTheServerComputes(*Conn, "timestamp", values.join(u", ").toLatin1().constData(), julianMs,
+                                   [&](TDBQuery& q) {
+                                       const std::unique_ptr<TRecordStore> general =
+                                           ReadTheGeneralWay(*Conn, q.SQL(), q.Store()->FieldDefs());
+                                       ExpectSameValues(*q.Store(), q.Store()->Order(), *general);
+                                   });
+}
+
+// An infinite timestamp in a later batch is refused as the general decoder
+// refuses it in the same form, whichever way the rows come, with the next
+// batch already asked for; the session is clean afterwards.
+TEST_F(PgRoundTrips, AnInfiniteTimestampInALaterBatchIsRefusedAsTheGeneralDecoderRefusesIt)
+{
+    for (const char* infinite : {"infinity", "-infinity"}) {
+        const QString statement = QStringLiteral("SELECT g, CASE WHEN g = 5003 THEN timestamp '") +
+                                  QLatin1String(infinite) +
+                                  QStringLiteral("' ELSE timestamp '2000-01-01' END AS v%1 "
+                                                 "FROM generate_series(1, 12000) g ORDER BY g");
+        for (const TReadWay way : {rwBinary, rwText, rwOnDemand}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(infinite), QLatin1String(ReadWayNames[way]))
+                             .toStdString());
+            TDBQuery q;
+            q.SetConnection(Conn.get());
+            std::string error = "none";
+            try {
+                OpenOneWay(q, statement, way);
+            } catch (const EDatabaseError& e) {
+                error = e.what();
+            }
+            // In the same form: read on demand, rows come as text.
+            std::string generalError = "none";
+            try {
+                const std::unique_ptr<TDBCursor> cursor = Conn->Driver()->Open(q.SQL(), {}, way == rwOnDemand);
+                cursor->Fetch(-1, [](QVariant*) {});
+            } catch (const EDatabaseError& e) {
+                generalError = e.what();
+            }
+            EXPECT_NE(error, "none");
+            EXPECT_EQ(error, generalError);
+            q.Close();
+            EXPECT_FALSE(Conn->InTransaction());
+            EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
+            EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+        }
+    }
+}
+
 // An error met in later rows is raised by Open, whether the rows wait on
 // the server in a held cursor (the first read) or are read in a transaction
 // of the statement's own (once it is known to read several batches), and
