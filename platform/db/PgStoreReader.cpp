@@ -268,8 +268,10 @@ Q_ALWAYS_INLINE bool TPgStoreReader::PutPlanned(const TStep& step, TRecordStore:
             return false;
         // Milliseconds from the start of the Julian day count, flooring for
         // times before 2000: a whole day is a whole number of milliseconds,
-        // so days and the milliseconds of the day come in one division.
-        const qint64 ms = usec / 1000 - (usec % 1000 < 0 ? 1 : 0);
+        // so days and the milliseconds of the day come in one division. The
+        // usual time after 2000 takes the unsigned division, a multiplication
+        // and a shift, without the signed one's corrections and remainder.
+        const qint64 ms = usec >= 0 ? qint64(quint64(usec) / 1000) : (usec + 1) / 1000 - 1;
         PutLow<quint64>(at, quint64(PgEpochJulianDay * MsPerDay + ms));
         return true;
     }
@@ -357,8 +359,16 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
     // Copies, held in registers: every byte written into a slot could
     // otherwise be the table's, and be read again after each value.
     const TPgValueReads pq = PgValueReads();
-    if (end > row)
+    std::vector<quint32>& order = FStore.Order();
+    if (end > row) {
         FStore.Reserve(quint32(end - row));
+        // The order grows by the batch, doubling at least (so that a large
+        // result is not copied at every batch): grown a record at a time it
+        // was copied a dozen times over in a read of ten thousand rows.
+        const size_t records = order.size() + size_t(end - row);
+        if (records > order.capacity())
+            order.reserve(std::max(records, 2 * order.capacity()));
+    }
     ReserveTexts(result, row, end, pq);
     while (row < end) {
         const int r = row++;
@@ -384,6 +394,6 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
         }
         for (int c = n; c < columns; ++c)
             FStore.SetNull(slot, c);
-        FStore.Order().push_back(FStore.AddSlot());
+        order.push_back(FStore.AddSlot());
     }
 }

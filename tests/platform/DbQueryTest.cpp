@@ -358,6 +358,48 @@ TEST_F(DbQuery, RowsReadOnDemandJoinASortedFilteredView)
 }
 
 
+// Records added and deleted in the cache between rowsets read on demand
+// stay as they were left: the rows read later join the natural order after
+// them, in the order read, whether the rowsets split the server's batches,
+// fill them or end with one.
+TEST_F(DbQuery, RowsReadOnDemandFollowRecordsAddedAndDeletedInTheCache)
+{
+    constexpr int Rows = 5012;
+    for (const int rowset : {7, 5000, 5011}) {
+        SCOPED_TRACE(rowset);
+        auto q = Query(QStringLiteral("SELECT g AS n FROM generate_series(1, %1) g ORDER BY g").arg(Rows));
+        q->SetCachedUpdates(true);
+        q->FetchOptions().Mode = fmOnDemand;
+        q->FetchOptions().RowsetSize = rowset;
+        q->Open();
+        ASSERT_TRUE(q->Locate(QStringLiteral("n"), 3));
+        q->Delete();
+        q->Append();
+        q->FieldByName(QStringLiteral("n"))->SetAsInteger(-1);
+        q->Post();
+        // True while rows remain.
+        EXPECT_EQ(q->FetchNext(), 2 * rowset < Rows);
+        q->Append();
+        q->FieldByName(QStringLiteral("n"))->SetAsInteger(-2);
+        q->Post();
+        q->FetchAll();
+        QList<int> expected;
+        for (int n = 1; n <= Rows; ++n) {
+            if (n != 3)
+                expected.append(n);
+            if (n == rowset)
+                expected.append(-1);
+            if (n == std::min(2 * rowset, Rows))
+                expected.append(-2);
+        }
+        QList<int> shown;
+        for (q->First(); !q->Eof(); q->Next())
+            shown.append(q->FieldByName(QStringLiteral("n"))->AsInteger());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(q->Store()->Order().size(), size_t(Rows + 1));
+    }
+}
+
 // A calculated key of a query read on demand matches the rows read so far,
 // as their stored keys do, and each rowset read later as it joins the
 // sorted view: alone, and after the key leading the order.

@@ -348,10 +348,11 @@ TEST_F(PgRoundTrips, EdgeValuesReadAlikeInTextAndInBinary)
 // it: the QVariant each value decodes to, put into a store of the same
 // fields, holds the same null or word, text or bytes, whichever way the rows
 // were read (binary batches, text ones, on demand across the batches'
-// edges, a refresh), for a result of no rows, one of a single batch and one
-// of several. Each column cycles through seven values, a null among them,
-// and its neighbours differ in width, so that a word put at another
-// column's place or in another width shows.
+// edges, a refresh), for a result of no rows, one of a single batch, ones
+// that fill one or two batches exactly and one of several. Each column
+// cycles through seven values, a null among them, and its neighbours differ
+// in width, so that a word put at another column's place or in another
+// width shows.
 TEST_F(PgRoundTrips, EveryColumnReadsAsTheGeneralDecodersReadIt)
 {
     struct TColumnCase {
@@ -392,7 +393,7 @@ TEST_F(PgRoundTrips, EveryColumnReadsAsTheGeneralDecodersReadIt)
         select << QStringLiteral("(ARRAY[%1]::%2[])[g % 7 + 1] AS c%3")
                       .arg(QLatin1String(columns[c].Values), QLatin1String(columns[c].Type))
                       .arg(c);
-    for (const int rows : {0, 9, 5012}) {
+    for (const int rows : {0, 9, 5000, 5012, 10000}) {
         // %1: where a column read only from its text goes.
         const QString statement = QStringLiteral("SELECT ") + select.join(u", ") +
                                   QStringLiteral("%1 FROM generate_series(1, ") + QString::number(rows) +
@@ -772,19 +773,101 @@ TEST_F(PgRoundTrips, NumbersAndClocksReadAsTheServerCountsThem)
         {"timestamp",
          "'0044-03-15 12:00 BC', '1900-01-01 00:00:00.0005', '1969-12-31 23:59:59.9995', '1970-01-01', "
          "'1999-12-31 23:59:59.999999', '2000-01-01 00:00:00.000001', '2026-03-29 03:30', '2026-10-25 03:30', "
-         "'294276-12-31 23:59:59', NULL",
+         "'294276-12-31 23:59:59', NULL, '2026-12-13 15:25:59.9995', '1999-12-31 23:59:59.999', "
+         "'2000-01-01 00:00:00.999999'",
          julianMs},
     };
     for (const TLayout& layout : layouts) {
         ExpectWordsAsTheServerComputes(*Conn, layout.Type, layout.Values, layout.Word, [&](TDBQuery& q) {
             if (QByteArrayView(layout.Type) != "timestamp")
                 return;
-            // g % 10 == 6 and 7: the seventh and eighth values.
+            // g % 13 == 6 and 7: the seventh and eighth values.
             q.SetRecNo(6);
             EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 3, 29), QTime(3, 30)));
-            q.SetRecNo(5007);
+            q.SetRecNo(5012);
             EXPECT_EQ(q.Fields()[0]->AsDateTime(), WallClock(QDate(2026, 10, 25), QTime(3, 30)));
         });
+    }
+}
+
+// Timestamps on either side of a millisecond's edge, microsecond by
+// microsecond where the cut towards the past matters: around 2000 (where
+// the server's count of microseconds changes sign), 1970, a time long
+// before and one long after, and from the first and up to the last the
+// server holds. The store's word is the server's count of milliseconds and
+// what the general decoder makes of the value, however the rows were read.
+TEST_F(PgRoundTrips, TimestampsOnEitherSideOfAMillisecondReadAsTheServerCountsThem)
+{
+    struct TAround {
+        const char* At;
+        bool Before; // values before At too (At is not the first the server holds)
+        bool After;
+    } around[] = {
+        {"4714-11-24 00:00:00 BC", false, true}, {"0044-03-15 12:00:00 BC", true, true},
+        {"1970-01-01 00:00:00", true, true},     {"2000-01-01 00:00:00", true, true},
+        {"2026-12-13 15:25:59", true, true},     {"294276-12-31 23:59:59.999999", true, false},
+    };
+    QStringList values;
+    for (const TAround& a : around) {
+        for (const int usec : {0, 1, 499, 500, 501, 999, 1000, 1001, 1999, 86400000}) {
+            for (const int sign : {-1, 1}) {
+                if ((sign < 0 && (!a.Before || usec == 0)) || (sign > 0 && !a.After && usec > 0))
+                    continue;
+                values << QStringLiteral("timestamp '%1' + interval '%2 microseconds'")
+                              .arg(QLatin1String(a.At))
+                              .arg(sign * usec);
+            }
+        }
+    }
+    values << QStringLiteral("NULL");
+    // Counted from the date and the time of day: the seconds since 1970 the
+    // server extracts are rounded near its last timestamp.
+    const QString julianMs = QStringLiteral("((v::date - date '2000-01-01' + 2451545)::bigint * 86400000 + "
+                                            "floor(extract(epoch from v::time) * 1000))::bigint");
+    ExpectWordsAsTheServerComputes(*Conn, "timestamp", values.join(u", ").toLatin1().constData(), julianMs,
+                                   [&](TDBQuery& q) {
+                                       const std::unique_ptr<TRecordStore> general =
+                                           ReadTheGeneralWay(*Conn, q.SQL(), q.Store()->FieldDefs());
+                                       ExpectSameValues(*q.Store(), q.Store()->Order(), *general);
+                                   });
+}
+
+// An infinite timestamp in a later batch is refused as the general decoder
+// refuses it in the same form, whichever way the rows come, with the next
+// batch already asked for; the session is clean afterwards.
+TEST_F(PgRoundTrips, AnInfiniteTimestampInALaterBatchIsRefusedAsTheGeneralDecoderRefusesIt)
+{
+    for (const char* infinite : {"infinity", "-infinity"}) {
+        const QString statement = QStringLiteral("SELECT g, CASE WHEN g = 5003 THEN timestamp '") +
+                                  QLatin1String(infinite) +
+                                  QStringLiteral("' ELSE timestamp '2000-01-01' END AS v%1 "
+                                                 "FROM generate_series(1, 12000) g ORDER BY g");
+        for (const TReadWay way : {rwBinary, rwText, rwOnDemand}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(infinite), QLatin1String(ReadWayNames[way]))
+                             .toStdString());
+            TDBQuery q;
+            q.SetConnection(Conn.get());
+            std::string error = "none";
+            try {
+                OpenOneWay(q, statement, way);
+            } catch (const EDatabaseError& e) {
+                error = e.what();
+            }
+            // In the same form: read on demand, rows come as text.
+            std::string generalError = "none";
+            try {
+                const std::unique_ptr<TDBCursor> cursor = Conn->Driver()->Open(q.SQL(), {}, way == rwOnDemand);
+                cursor->Fetch(-1, [](QVariant*) {});
+            } catch (const EDatabaseError& e) {
+                generalError = e.what();
+            }
+            EXPECT_NE(error, "none");
+            EXPECT_EQ(error, generalError);
+            q.Close();
+            EXPECT_FALSE(Conn->InTransaction());
+            EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
+            EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
+        }
     }
 }
 
