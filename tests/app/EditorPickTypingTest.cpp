@@ -251,6 +251,7 @@ TEST_F(EditorPickTyping, TypingIntoTheFilterRowLeavesTheRowsThatHoldIt)
                         Type(cell, typed);
                     }
             rows = Ids(form->Grid->DataSource()->DataSet());
+            form->grab().save(ArtifactFile(QStringLiteral("editor_pick_filter_%1.png").arg(++Shots)));
         };
         Pick("NOUA");
         ASSERT_EQ(driver.Shown, 1);
