@@ -381,9 +381,32 @@ void FindNearestValue(TDataSet* dataSet, const QString& value)
         return;
     try {
         table->FindNearest({value});
+        // An index that heeds case puts "în" after every "Î…", by its code
+        // points: the nearest row there ("Ț…") starts with nothing typed,
+        // though "În curs" does. Typing finds a row in any case, as the
+        // title's check and the search of an unsorted list compare.
+        const QList<TField*> fields = table->IndexFields();
+        if (!value.isEmpty() && !table->IsEmpty() && !fields.isEmpty() && IsTextFieldType(fields[0]->DataType()) &&
+            !fields[0]->AsString().startsWith(value, Qt::CaseInsensitive))
+            table->Locate(fields[0]->FieldName(), value, TLocateOptions(loCaseInsensitive | loPartialKey));
     } catch (const std::exception&) {
         TraceIgnoredError(QStringLiteral("FindNearestValue"));
     }
+}
+
+bool IsSearchCharacter(const QString& typed)
+{
+    if (typed.size() == 1)
+        return typed[0].isPrint();
+    // A lone half of a pair, or a control character, would leave a text no
+    // value can start with.
+    return typed.size() == 2 && typed[0].isHighSurrogate() && typed[1].isLowSurrogate() &&
+           QChar::isPrint(QChar::surrogateToUcs4(typed[0], typed[1]));
+}
+
+qsizetype LastCharacterSize(QStringView text)
+{
+    return text.size() >= 2 && text.back().isLowSurrogate() && text[text.size() - 2].isHighSurrogate() ? 2 : 1;
 }
 
 void PostIfEditing(TDataSet* dataSet)

@@ -62,7 +62,14 @@ QString FieldIndexName(const QString& fieldName, bool descending);
 // has none and could not make one.
 bool AddFieldIndex(TDataSet* dataSet, const QString& fieldName, bool create, bool descending);
 void SortByField(TDataSet* dataSet, const QString& fieldName, bool descending);
+// Goes to the first row, in the table's order, whose value in the index's
+// first field starts with value in any case; without one, to the nearest.
 void FindNearestValue(TDataSet* dataSet, const QString& value);
+// A key press's text that a search text takes: one printable character (a
+// blank too), a whole surrogate pair for one beyond the first 65,536.
+bool IsSearchCharacter(const QString& typed);
+// The UTF-16 units of text's last character: 2 for a surrogate pair.
+qsizetype LastCharacterSize(QStringView text);
 void PostIfEditing(TDataSet* dataSet);
 // Cleans text typed into a field before it is assigned: an empty date mask
 // becomes empty, thousand separators go; raises when a number does not fit

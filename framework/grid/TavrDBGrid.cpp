@@ -781,7 +781,7 @@ void TTavrDBCustomGrid::SetSearchMode(bool value)
     }
 }
 
-bool TTavrDBCustomGrid::TypeAhead(QChar key)
+bool TTavrDBCustomGrid::TypeAhead(const QString& key)
 {
     const int index = SelectedIndex();
     if (index < 0 || index >= Columns().Count())
@@ -802,13 +802,18 @@ bool TTavrDBCustomGrid::TypeAhead(QChar key)
     if (!d->FSearchMode || d->FSearchColumn != index || !field)
         return false;
     const QString before = d->FSearchText;
-    if (key == QChar(8)) {
+    if (key == QString(QChar(8))) {
         if (!d->FSearchText.isEmpty())
-            d->FSearchText.chop(1);
-    } else if (key.unicode() >= 32 && key.unicode() <= 255 && field->IsValidChar(key)) {
-        d->FSearchText += d->FSearchText.isEmpty() && ChangeCase && key >= QLatin1Char('a') && key <= QLatin1Char('z')
-                           ? QChar(key.unicode() - 32)
-                           : key;
+            d->FSearchText.chop(LastCharacterSize(d->FSearchText));
+    } else if (IsSearchCharacter(key) &&
+               std::all_of(key.begin(), key.end(), [&](QChar unit) { return field->IsValidChar(unit); })) {
+        // Every printable character the field takes: a limit of 255 dropped
+        // ș ț ă from the search. A pair beyond the first 65,536 goes in
+        // whole, or not at all.
+        d->FSearchText += d->FSearchText.isEmpty() && ChangeCase && key.size() == 1 && key[0] >= QLatin1Char('a') &&
+                                  key[0] <= QLatin1Char('z')
+                              ? QString(QChar(key[0].unicode() - 32))
+                              : key;
     }
     if (d->FSearchText != before) {
         FindNearestValue(DataLink()->DataSet(), d->FSearchText);
@@ -819,7 +824,9 @@ bool TTavrDBCustomGrid::TypeAhead(QChar key)
 
 int TTavrDBCustomGrid::MatchSearchText(const QString& text) const
 {
-    return int(text.toUpper().indexOf(d->FSearchText.toUpper())) + 1;
+    // Folded as the search folds (FindNearestValue): upper case made "ß" two
+    // letters, so a position in it was none in the value.
+    return int(text.indexOf(d->FSearchText, 0, Qt::CaseInsensitive)) + 1;
 }
 
 void TTavrDBCustomGrid::SearchTextByWord(bool forward)
@@ -831,7 +838,7 @@ void TTavrDBCustomGrid::SearchTextByWord(bool forward)
         // The first letter of the current value starts the search.
         const QString shown = field->DisplayText();
         if (!shown.isEmpty())
-            TypeAhead(shown.at(0));
+            TypeAhead(shown.left(shown[0].isHighSurrogate() ? 2 : 1));
         return;
     }
     const QString value = field->AsString();
@@ -855,9 +862,9 @@ void TTavrDBCustomGrid::SearchTextByWord(bool forward)
             d->FSearchText = left;
         } else {
             // The last letter typed again positions the rows on what is left.
-            const QChar last = left.back();
-            d->FSearchText = left.left(left.size() - 1);
-            TypeAhead(last);
+            const qsizetype last = LastCharacterSize(left);
+            d->FSearchText = left.left(left.size() - last);
+            TypeAhead(left.right(last));
         }
     }
     InvalidateTitles();
@@ -1307,8 +1314,8 @@ void TTavrDBCustomGrid::keyPressEvent(QKeyEvent* event)
     if (typed.size() == 1 && typed[0].isPrint())
         WizCharText(typed[0], Qt::NoModifier, KeysBuffer);
     if (!(mods & Qt::ControlModifier) && key != Qt::Key_Return && key != Qt::Key_Enter && !EditorMode() &&
-        ((typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() <= 127) || key == Qt::Key_Backspace) &&
-        TypeAhead(key == Qt::Key_Backspace ? QChar(8) : typed[0]))
+        (IsSearchCharacter(typed) || key == Qt::Key_Backspace) &&
+        TypeAhead(key == Qt::Key_Backspace ? QString(QChar(8)) : typed))
         return;
     if (LeaveOrSearchKey(key, mods) || CommandKey(key, mods) || MarkingKey(key, mods))
         return;

@@ -387,7 +387,7 @@ private:
     // Inverts the marks of the rows walked by step until count rows or an end.
     void InvertRange(bool forward);
     // A typed character on a sortable column: sorts by it and searches.
-    bool TypeAhead(QChar key);
+    bool TypeAhead(const QString& key);
     // Ctrl+Right: the search text takes the current value's next word;
     // Ctrl+Left: it loses its last word.
     void SearchTextByWord(bool forward);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -58,8 +59,10 @@ void TTavrDBSearchGrid::SetSearchText(const QString& value)
 
 int TTavrDBSearchGrid::MatchSearch(const QString& s) const
 {
+    // Case folded as the data set's searches fold it (Qt's folding of every
+    // letter): folding only a..z missed "În" for "în".
     if (FCaseInsensitive)
-        return int(AsciiUpper(s).indexOf(AsciiUpper(FSearch))) + 1;
+        return int(s.indexOf(FSearch, 0, Qt::CaseInsensitive)) + 1;
     return int(s.indexOf(FSearch)) + 1;
 }
 
@@ -166,15 +169,18 @@ void TTavrDBSearchGrid::SearchChanged()
             DataLink()->DataSet()->Locate(field->FieldName(), FSearch, TLocateOptions(loCaseInsensitive | loPartialKey));
     } else
         FindNearestValue(DataLink()->DataSet(), FSearch);
-    FExactMatch = field && AsciiUpper(field->AsString()).startsWith(AsciiUpper(FSearch));
+    // The search went to a row that starts with the text in any case, folded
+    // as the data set folds: the title says so (a check folding only a..z
+    // painted "în" red on "În curs" it had found).
+    FExactMatch = field && field->AsString().startsWith(FSearch, Qt::CaseInsensitive);
     if (!FExactMatch)
         FOkToChoose = false;
     RepaintSearch();
 }
 
-void TTavrDBSearchGrid::TypeKey(QChar key)
+void TTavrDBSearchGrid::TypeKey(const QString& key)
 {
-    QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+    QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, key);
     keyPressEvent(&e);
 }
 
@@ -184,9 +190,9 @@ void TTavrDBSearchGrid::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    const bool character = !text.isEmpty() && (text[0].unicode() >= 32 || text[0] == QChar(8)) && !enter && !ctrl;
-    if (character || key == Qt::Key_Backspace) {
-        TypeCharacter(key == Qt::Key_Backspace ? QChar(8) : text[0]);
+    const bool back = key == Qt::Key_Backspace || (text == QString(QChar(8)) && !enter && !ctrl);
+    if (back || (IsSearchCharacter(text) && !enter && !ctrl)) {
+        TypeCharacter(back ? QString(QChar(8)) : text);
         return;
     }
     if (enter) {
@@ -241,7 +247,7 @@ void TTavrDBSearchGrid::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void TTavrDBSearchGrid::TypeCharacter(QChar c)
+void TTavrDBSearchGrid::TypeCharacter(const QString& c)
 {
     // Typing: the row's value in the search column is looked for.
     FOkToChoose = true;
@@ -253,12 +259,16 @@ void TTavrDBSearchGrid::TypeCharacter(QChar c)
     if (field->DataType() == ftDateTime || field->DataType() == ftTimeStamp)
         return;
     const QString before = FSearch;
-    if (c == QChar(8)) {
+    if (c == QString(QChar(8))) {
         if (!FSearch.isEmpty())
-            FSearch.chop(1);
-    } else if (c.unicode() <= 255 && field->IsValidChar(c)) {
-        FSearch += FSearch.isEmpty() && ChangeCase && c >= QLatin1Char('a') && c <= QLatin1Char('z')
-                       ? QChar(c.unicode() - 32)
+            FSearch.chop(LastCharacterSize(FSearch));
+    } else if (std::all_of(c.begin(), c.end(), [&](QChar unit) { return field->IsValidChar(unit); })) {
+        // Every printable character the field takes: a limit of 255 dropped
+        // ș ț ă, so "ța" searched "A". A pair beyond the first 65,536 goes
+        // in whole, or not at all.
+        FSearch += FSearch.isEmpty() && ChangeCase && c.size() == 1 && c[0] >= QLatin1Char('a') &&
+                           c[0] <= QLatin1Char('z')
+                       ? QString(QChar(c[0].unicode() - 32))
                        : c;
     }
     if (FSearch != before)
@@ -276,7 +286,7 @@ void TTavrDBSearchGrid::TypeFirstShownLetter()
     const TField* field = SearchField();
     const QString shown = field ? field->DisplayText() : QString();
     if (!shown.isEmpty())
-        TypeKey(shown[0]);
+        TypeKey(shown.left(shown[0].isHighSurrogate() ? 2 : 1));
 }
 
 void TTavrDBSearchGrid::DropLastWord()
@@ -285,14 +295,15 @@ void TTavrDBSearchGrid::DropLastWord()
     if (SearchValue().startsWith(left))
         FSearch = left;
     else if (!left.isEmpty()) {
-        FSearch = left.left(left.size() - 1);
-        TypeKey(left.back());
+        const qsizetype last = LastCharacterSize(left);
+        FSearch = left.left(left.size() - last);
+        TypeKey(left.right(last));
     } else
         FSearch.clear();
     RepaintSearch();
 }
 
-void TTavrDBSearchGrid::DropLastLetter() { TypeKey(QChar(8)); }
+void TTavrDBSearchGrid::DropLastLetter() { TypeKey(QString(QChar(8))); }
 
 void TTavrDBSearchGrid::TakeNextWord()
 {
@@ -311,7 +322,9 @@ void TTavrDBSearchGrid::TakeNextLetter()
 {
     const QString value = SearchValue();
     if (FExactMatch && value.size() > FSearch.size()) {
-        FSearch += value[FSearch.size()];
+        // A pair whole: half of one would match no value.
+        const qsizetype at = FSearch.size();
+        FSearch += value.mid(at, value[at].isHighSurrogate() && at + 1 < value.size() ? 2 : 1);
         RepaintSearch();
     }
 }

@@ -9,8 +9,7 @@
 
 #include <QPointer>
 
-// Upper case of the letters a to z only, as the searches compare (the
-// search grid's typing and the find dialog).
+// Upper case of the letters a to z only, as the find dialog compares.
 QString AsciiUpper(QString s);
 
 class TTavrDBSearchGrid : public TTavrDBGrid {
@@ -69,10 +68,10 @@ private:
     // into another column before is dropped.
     void FindSearchColumn();
     // Types a character (or a backspace) as the user would.
-    void TypeKey(QChar key);
+    void TypeKey(const QString& key);
     // What a key does to the search text: a typed character (8 a
     // backspace), and the arrows' steps (Ctrl: a word at a time).
-    void TypeCharacter(QChar c);
+    void TypeCharacter(const QString& c);
     void TypeFirstShownLetter();
     void DropLastWord();
     void DropLastLetter();

@@ -10,6 +10,7 @@
 #include "platform/dataset/MemTable.h"
 #include "support/StateGuard.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,6 +262,57 @@ TEST(DBUtilsTest, SortingByOneFieldReusesItsIndex)
     TTavrDBSearchTable search;
     SortByField(&search, S("DEN"), false);
     EXPECT_TRUE(search.IndexName().isEmpty());
+}
+
+// Typing goes to a row that starts with the text in any case whenever one
+// does, in every order a list is sorted in: an index heeding case put "în"
+// after every "Î…" and went to the row past them. In an order that folds
+// case, the first such row; without one, the nearest in the index's order.
+TEST(DBUtilsTest, FindNearestValueGoesToARowStartingWithTheTextInAnyCase)
+{
+    const QString pair = S("\xF0\x90\x90\x80"), lowerPair = S("\xF0\x90\x90\xA8");
+    const QStringList names{S("Așteaptă plata"), S("În curs de livrare"), S("Întârziată"), S("Țară străină"),
+                            S("ţară veche"),     S("ŞCOALĂ"),             S("straße"),     S("ÂNCĂ"),
+                            S("île"),            pair + S("lpha"),        S("ırmak"),      S("Σοφία"),
+                            S("Anulată"),        S("ANA")};
+    const char* keys[] = {"în",  "ÎN",  "Înt", "ța", "ŢA",  "aș", "AN", "an",  "ANU", "ș",  "ş",
+                          "Ș",   "Str", "STRASSE", "âNc", "Î", "ςο", "σΟ", "ı",   "x",  "ÿ"};
+    const char* orders[] = {"DEN", "DEN:D", "DEN:N", "DEN:DN"};
+    for (const char* order : orders) {
+        TMemTable t;
+        t.FieldDefs().Add(S("COD"), ftInteger);
+        t.FieldDefs().Add(S("DEN"), ftString, 30);
+        t.CreateDataSet();
+        for (int i = 0; i < names.size(); ++i)
+            t.AppendRecord({i, names[i]});
+        t.SetIndexFieldNames(S(order));
+        const bool folds = QByteArray(order).endsWith('N');
+        std::vector<QString> view;
+        for (t.First(); !t.Eof(); t.Next())
+            view.push_back(t.FieldByName(S("DEN"))->AsString());
+        QStringList typed;
+        for (const char* key : keys)
+            typed << S(key);
+        typed << pair << lowerPair + S("L");
+        for (const QString& key : typed) {
+            SCOPED_TRACE(std::string(order) + " " + key.toStdString());
+            const auto begins = [&](const QString& name) { return name.startsWith(key, Qt::CaseInsensitive); };
+            t.Last();
+            t.FindNearest({key});
+            const QString nearest = t.FieldByName(S("DEN"))->AsString();
+            t.Last();
+            FindNearestValue(&t, key);
+            const QString found = t.FieldByName(S("DEN"))->AsString();
+            const auto first = std::find_if(view.begin(), view.end(), begins);
+            if (first == view.end()) {
+                EXPECT_EQ(found, nearest);
+            } else if (folds || !begins(nearest)) {
+                EXPECT_EQ(found, *first);
+            } else {
+                EXPECT_EQ(found, nearest);
+            }
+        }
+    }
 }
 
 TEST(DBUtilsTest, SharedCellBitmapAndCellText)

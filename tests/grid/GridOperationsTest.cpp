@@ -350,6 +350,54 @@ TEST(GridOperations, CtrlRightAndCtrlLeftEditTheSearchTextByWords)
     EXPECT_EQ(f.Grid.SearchText(), QStringLiteral("A"));
 }
 
+// Typed over a sortable column, letters of every width go into the title's
+// search text (a pair beyond the first 65,536 in one key press, whole; a
+// lone half or a control character not at all) and the grid moves to a row
+// that starts with the text in any case whenever one does, in either order.
+TEST(GridOperations, TypingOverASortedColumnTakesLettersOfEveryWidth)
+{
+    const QString pair = QString::fromUtf8("\xF0\x90\x90\x80");
+    const QStringList names{QStringLiteral("Țară străină"), QStringLiteral("În curs"), QStringLiteral("ăla"),
+                            QStringLiteral("Șir"), pair + QStringLiteral("x"), QStringLiteral("Zebră")};
+    const struct {
+        const char* Typed;
+        // The title's text; null: as typed.
+        const char* Search;
+    } typings[] = {{"ța", nullptr}, {"în", nullptr}, {"Ă", nullptr}, {"șI", nullptr}, {"zeb", "Zeb"},
+                   {"\xF0\x90\x90\xA8", nullptr}, {"\x7F", ""}, {"\u00AD", ""}};
+    for (const int way : {1, 2}) {
+        for (const auto& typing : typings) {
+            const QString typed = QString::fromUtf8(typing.Typed);
+            const QString search = typing.Search ? QString::fromUtf8(typing.Search) : typed;
+            SCOPED_TRACE(typed.toStdString() + (way == 2 ? " descending" : " ascending"));
+            TGridFixture f(Codes(int(names.size())));
+            for (f.Table->First(); !f.Table->Eof(); f.Table->Next()) {
+                f.Table->Edit();
+                f.Table->FieldByName(QStringLiteral("DEN"))->SetValue(names[f.Table->RecNo() - 1]);
+                f.Table->Post();
+            }
+            TTavrDBColumn* den = f.Col("DEN");
+            den->Sortable = true;
+            f.Grid.SetSelectedIndex(den->Index());
+            for (int click = 0; click < way; ++click)
+                f.Grid.SetSortedColumn(den);
+            ASSERT_EQ(den->SortedWay(), way);
+            f.Table->First();
+            for (qsizetype i = 0; i < typed.size(); ++i) {
+                const qsizetype n = typed[i].isHighSurrogate() ? 2 : 1;
+                QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, typed.mid(i, n));
+                QApplication::sendEvent(&f.Grid, &e);
+                i += n - 1;
+            }
+            EXPECT_EQ(f.Grid.SearchText(), search);
+            if (search.isEmpty())
+                continue;
+            EXPECT_TRUE(f.Table->FieldByName(QStringLiteral("DEN"))->AsString().startsWith(search, Qt::CaseInsensitive))
+                << f.Table->FieldByName(QStringLiteral("DEN"))->AsString().toStdString();
+        }
+    }
+}
+
 TEST(GridOperations, ALookupThroughADetailTableShowsTheDetailRow)
 {
     TGridFixture f(Codes(3));

@@ -49,6 +49,24 @@ struct TSearchFixture {
         for (QChar c : text)
             Key(0, Qt::NoModifier, QString(c));
     }
+    // As the keyboard sends them: a character beyond the first 65,536 is one
+    // key press with both halves of its pair.
+    void TypeCharacters(const QString& text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            Key(0, Qt::NoModifier, text.mid(i, n));
+            i += n - 1;
+        }
+    }
+    // The colour of the search column's title, away from its text.
+    QRgb TitleColour()
+    {
+        const QRect title = Grid.CellRect(Grid.SearchColumn(), 0);
+        QImage image(Grid.viewport()->size(), QImage::Format_ARGB32);
+        Grid.viewport()->render(&image);
+        return image.pixel(title.right() - 3, title.center().y()) & 0xFFFFFF;
+    }
     QString Current() const { return Table.FieldByName("DEN")->AsString(); }
     QStringList Order()
     {
@@ -876,7 +894,7 @@ TEST(SearchGrid, TypingInALongListOfRomanianNamesFindsTheFirstRowNotBeforeTheTex
         QStringList sorted = names;
         std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a < b; });
         const char* typings[] = {"Mâ", "MA", "ma", "Măr 1", "În", "ÎNG", "Îngh", "Abcdefgh", "Abcdefg ", "Abcdefgh 1",
-                                 "Ânca 112", "Zz", "A"};
+                                 "Ânca 112", "Zz", "A", "în", "îng", "mĂ", "șir", "ţară", "ȚARĂ 1"};
         for (const char* typing : typings) {
             const QString text = QString::fromUtf8(typing);
             SCOPED_TRACE(text.toStdString());
@@ -885,16 +903,15 @@ TEST(SearchGrid, TypingInALongListOfRomanianNamesFindsTheFirstRowNotBeforeTheTex
             // The grid upper-cases a first letter a to z.
             const QString searched = f.Grid.SearchText();
             const auto nearest = std::lower_bound(sorted.begin(), sorted.end(), searched);
-            const QString want = nearest == sorted.end() ? sorted.back() : *nearest;
+            QString want = nearest == sorted.end() ? sorted.back() : *nearest;
+            // The order heeds case, the typing does not: where the nearest
+            // row does not start with the text, the first that does in any case.
+            const auto begins = [&](const QString& name) { return name.startsWith(searched, Qt::CaseInsensitive); };
+            const auto first = std::find_if(sorted.begin(), sorted.end(), begins);
+            if (!begins(want) && first != sorted.end())
+                want = *first;
             EXPECT_EQ(f.Current(), want);
-            // Both upper-cased a to z only.
-            const auto upper = [](QString s) {
-                for (QChar& c : s)
-                    if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                        c = QChar(c.unicode() - 32);
-                return s;
-            };
-            EXPECT_EQ(f.Grid.OkToChoose(), upper(want).startsWith(upper(searched)));
+            EXPECT_EQ(f.Grid.OkToChoose(), begins(want));
         }
     };
     check("as sorted");
@@ -977,4 +994,104 @@ TEST(SearchGrid, TypingIntoACalculatedColumnFindsTheRowAsItsShownValue)
         EXPECT_EQ(ci, si);
     }
     ASSERT_TRUE(calculated.Grid.grab().toImage().save(ArtifactFile(QStringLiteral("search_grid_calculated_column.png"))));
+}
+
+// Letters of every width typed over a list, in every order the grid sets:
+// each goes into the search text (a pair beyond the first 65,536 whole, a
+// lone half of one or a control character not at all); the grid moves to a
+// row that starts with the text in any case whenever one does, and the title
+// says what the search found: the neutral colour on such a row, red on none.
+TEST(SearchGrid, TypedLettersOfEveryAlphabetFindTheirRowAndTheTitleSaysSo)
+{
+    const QStringList rows{QStringLiteral("Așteaptă plata"), QStringLiteral("În curs de livrare"),
+                           QStringLiteral("Țară străină"),   QStringLiteral("ţară veche"),
+                           QStringLiteral("ŞCOALĂ"),         QStringLiteral("Straße"),
+                           QStringLiteral("ırmak"),          QStringLiteral("İstanbul"),
+                           QStringLiteral("Σοφία"),          QStringLiteral("ÂNCĂ"),
+                           QStringLiteral("île"),            QString::fromUtf8("\xF0\x90\x90\x80lpha"),
+                           QStringLiteral("Zebră")};
+    const struct {
+        const char* Typed;
+        // The search text; null: as typed.
+        const char* Search;
+    } typings[] = {
+        {"ța", nullptr},         {"Ța", nullptr},         {"ţa", nullptr},       {"ŢA", nullptr},
+        {"aș", "Aș"},            {"AȘT", nullptr},        {"în", nullptr},       {"ÎN", nullptr},
+        {"î", nullptr},          {"âncă", nullptr},       {"ș", nullptr},        {"ş", nullptr},
+        {"școală", nullptr},     {"şcoală", nullptr},     {"straß", "Straß"},    {"STRASSE", nullptr},
+        {"ı", nullptr},          {"I", nullptr},          {"i", "I"},            {"İ", nullptr},
+        {"σο", nullptr},         {"ςο", nullptr},         {"ΣΟΦ", nullptr},      {"zebra", "Zebra"},
+        {"\xF0\x90\x90\xA8l", nullptr}, {"\xF0\x90\x90\x80", nullptr}, {"comandă f", "Comandă f"},
+    };
+    // How the rows are ordered: the list's own order, the grid's sort (by
+    // code point, heeding case) and a title clicked once and twice.
+    const struct {
+        const char* Name;
+        bool KeepSourceOrder;
+        int Clicks;
+    } orders[] = {{"source", true, 0}, {"grid's", false, 0}, {"ascending", true, 1}, {"descending", true, 2}};
+    for (const auto& order : orders) {
+        for (const auto& typing : typings) {
+            const QString typed = QString::fromUtf8(typing.Typed);
+            const QString search = typing.Search ? QString::fromUtf8(typing.Search) : typed;
+            SCOPED_TRACE(std::string(order.Name) + " " + typed.toStdString());
+            TSearchFixture f(order.KeepSourceOrder);
+            f.Table.EmptyDataSet();
+            for (int i = 0; i < rows.size(); ++i)
+                f.Table.AppendRecord({rows[i], i + 1});
+            TTavrDBColumn* den = f.Grid.Column(0);
+            den->Sortable = true;
+            for (int click = 0; click < order.Clicks; ++click)
+                f.Grid.SetSortedColumn(den);
+            f.Table.First();
+            f.TypeCharacters(typed);
+            ASSERT_EQ(f.Grid.SearchText(), search);
+            const bool any = std::any_of(rows.begin(), rows.end(),
+                                         [&](const QString& row) { return row.startsWith(search, Qt::CaseInsensitive); });
+            const bool found = f.Current().startsWith(search, Qt::CaseInsensitive);
+            EXPECT_EQ(found, any) << f.Current().toStdString();
+            EXPECT_EQ(f.Grid.OkToChoose(), found);
+            EXPECT_EQ(f.TitleColour(), (found ? ToQColor(ColorToRGB(8551528)).rgb() : ToQColor(clRed).rgb()) & 0xFFFFFF);
+        }
+    }
+}
+
+// What a key press brings that no value can start with stays out of the
+// search text: a lone half of a pair, a control character, a format mark;
+// Backspace and Left take a pair back whole.
+TEST(SearchGrid, OnlyWholePrintableCharactersGoIntoTheSearchText)
+{
+    const QString pair = QString::fromUtf8("\xF0\x90\x90\x80");
+    TSearchFixture f;
+    f.Table.AppendRecord({QStringLiteral("A") + pair + pair + QStringLiteral("b"), 9});
+    f.TypeCharacters(QStringLiteral("A"));
+    const struct {
+        const char* What;
+        QString Text;
+    } refused[] = {
+        {"a high half alone", QString(pair[0])},
+        {"a low half alone", QString(pair[1])},
+        {"two high halves", QString(pair[0]) + pair[0]},
+        {"delete", QStringLiteral("\x7F")},
+        {"a C1 control", QStringLiteral("\u0085")},
+        {"a soft hyphen", QStringLiteral("\u00AD")},
+        {"a zero-width joiner", QStringLiteral("\u200D")},
+        {"two letters at once", QStringLiteral("bc")},
+    };
+    for (const auto& r : refused) {
+        f.Key(0, Qt::NoModifier, r.Text);
+        EXPECT_EQ(f.Grid.SearchText(), QStringLiteral("A")) << r.What;
+    }
+    f.TypeCharacters(pair);
+    EXPECT_EQ(f.Grid.SearchText(), QStringLiteral("A") + pair);
+    EXPECT_EQ(f.Current(), QStringLiteral("A") + pair + pair + QStringLiteral("b"));
+    EXPECT_TRUE(f.Grid.OkToChoose());
+    // Right takes the value's next character, a pair whole.
+    f.Key(Qt::Key_Right);
+    EXPECT_EQ(f.Grid.SearchText(), QStringLiteral("A") + pair + pair);
+    f.Key(Qt::Key_Backspace);
+    EXPECT_EQ(f.Grid.SearchText(), QStringLiteral("A") + pair);
+    f.Key(Qt::Key_Left);
+    EXPECT_EQ(f.Grid.SearchText(), QStringLiteral("A"));
+    EXPECT_TRUE(f.Grid.OkToChoose());
 }

@@ -482,6 +482,57 @@ TEST(MemTable, TextsOrderAndMatchAsTheirStringsCompare)
     }
 }
 
+// FindNearest with keys of letters of every width (one to four bytes of
+// UTF-8), upper and lower case, in every order: the first record that is not
+// before the key as the order compares (QString's comparison, folding case
+// or not), whole or a leading part of it; where one begins with the key, it
+// is that one, a pair's both halves taken as one letter.
+TEST(MemTable, FindNearestGoesWhereTheOrderPutsKeysOfLettersOfEveryWidth)
+{
+    const QString deseret = QString::fromUtf8("\xF0\x90\x90\x80"), deseretSmall = QString::fromUtf8("\xF0\x90\x90\xA8");
+    const QStringList names{"Așteaptă", "În curs", "în curs", "ÎN CURS", "Întârziată", "Țară", "ţară", "ȚARĂ",
+                            "Şcoală",   "straße",  "STRASSE", "ırmak", "İstanbul",   "Σοφία", "σοφία", "ÂNCĂ",
+                            "Ana",      "anA",     deseret + "a", deseretSmall + "A", "\uFF21", "\uFF41x", "Zz"};
+    const QStringList keys{"î",  "Î",  "în", "ÎN", "Întâ", "ț",  "Ț",  "ţa", "ŢA", "ş",  "Ş",    "STRA", "straß",
+                           "ı",  "I",  "İs", "σο", "ΣΟ",   "ς",  "â",  "an", "AN", "ana", deseret, deseretSmall,
+                           deseret.left(1), "\uFF21", "\uFF41", "zz", "~", ""};
+    const struct {
+        const char* Order;
+        Qt::CaseSensitivity Cs;
+        bool Descending;
+    } orders[] = {{"NAME", Qt::CaseSensitive, false},
+                  {"NAME:D", Qt::CaseSensitive, true},
+                  {"NAME:N", Qt::CaseInsensitive, false},
+                  {"NAME:DN", Qt::CaseInsensitive, true}};
+    for (const auto& o : orders) {
+        TMemTable t;
+        t.FieldDefs().Add("ID", ftInteger);
+        t.FieldDefs().Add("NAME", ftString, 30);
+        t.Open();
+        for (int i = 0; i < names.size(); ++i)
+            t.AppendRecord({i, names[i]});
+        t.SetIndexFieldNames(o.Order);
+        std::vector<int> view;
+        for (t.First(); !t.Eof(); t.Next())
+            view.push_back(t.FieldByName("ID")->AsInteger());
+        for (const QString& key : keys) {
+            SCOPED_TRACE(std::string(o.Order) + " " + key.toStdString());
+            // The general way: the view walked until a name not before the key.
+            const auto directed = [&](const QString& name) {
+                const int c = name.left(key.size()).compare(key, o.Cs);
+                return o.Descending ? -c : c;
+            };
+            const auto at = std::find_if(view.begin(), view.end(), [&](int id) { return directed(names[id]) >= 0; });
+            t.FindNearest({key});
+            const int found = t.FieldByName("ID")->AsInteger();
+            EXPECT_EQ(found, at == view.end() ? view.back() : *at);
+            const bool any = std::any_of(names.begin(), names.end(),
+                                         [&](const QString& name) { return name.startsWith(key, o.Cs); });
+            EXPECT_EQ(names[found].startsWith(key, o.Cs), any) << names[found].toStdString();
+        }
+    }
+}
+
 TEST(MemTable, ADateBeyondWhatIsKeptIsRefusedAndAddsNothing)
 {
     auto t = MakePeopleTable();
