@@ -139,6 +139,7 @@ void TDataSet::CloseCursor()
     if (FState == dsSetKey)
         FState = dsBrowse;
     InternalClose();
+    ++FCloses;
     FState = dsInactive;
     FCurrent = -1;
     FBof = FEof = true;
@@ -718,7 +719,15 @@ void TDataSet::CalcFields() const
     if (!OnCalcFields)
         return;
     TFlagGuard guard(FCalculating, true);
-    OnCalcFields(const_cast<TDataSet*>(this));
+    try {
+        OnCalcFields(const_cast<TDataSet*>(this));
+    } catch (...) {
+        // The values the handler made before it raised are no row's: kept,
+        // the next read of the row answered with them as if finished. It
+        // is calculated again instead.
+        FCalcRow = -2;
+        throw;
+    }
 }
 
 // --- fields --------------------------------------------------------------------
@@ -865,6 +874,10 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
 
 void TDataSet::TCalculatedReads::Restore()
 {
+    // Closed since (by the calculation), the dataset has nothing of the
+    // row shown or its values to go back to.
+    if (FDataSet.FCloses != FSaved->Closes)
+        return;
     FDataSet.FDisplayOverride = FSaved->Shown;
     FDataSet.FCalcRow = FSaved->CalcRow;
     FDataSet.FCalcValues = std::move(FSaved->CalcValues);
@@ -872,8 +885,16 @@ void TDataSet::TCalculatedReads::Restore()
 
 QVariant TDataSet::TCalculatedReads::Value(int position, const TField& field)
 {
+    // From OnCalcFields, the calculation of each record weighed would run
+    // the handler that searches again, without end; and a calculation
+    // already running makes none, which read every record as the one
+    // being calculated.
+    if (FDataSet.FCalculating)
+        DatabaseError(QStringLiteral("Field '%1' cannot be searched while fields are being calculated")
+                          .arg(field.DisplayLabel()),
+                      &FDataSet);
     if (!FSaved)
-        FSaved = TSaved{FDataSet.FDisplayOverride, FDataSet.FCalcRow, FDataSet.FCalcValues};
+        FSaved = TSaved{FDataSet.FDisplayOverride, FDataSet.FCalcRow, FDataSet.FCalcValues, FDataSet.FCloses};
     // Searches run browsing: a position is the row a grid shows it at.
     FDataSet.FDisplayOverride = position;
     if (FDataSet.FState != dsFilter) {
@@ -891,6 +912,11 @@ QVariant TDataSet::TCalculatedReads::Value(int position, const TField& field)
         }
         FDataSet.FFilterRecord = filtered;
     }
+    // A handler that closed the dataset (and maybe opened it again) took
+    // away the records the search weighs: going on, it read a store freed
+    // or made anew, at positions that no longer hold.
+    if (FDataSet.FCloses != FSaved->Closes)
+        DatabaseError(QStringLiteral("Dataset closed during the search"), &FDataSet);
     return FDataSet.FCalcValues.value(FDataSet.FFields.IndexOf(&field));
 }
 

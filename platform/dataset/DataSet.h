@@ -291,7 +291,9 @@ protected:
     // current one: what OnCalcFields makes of the record shown at a
     // position, as a grid shows it (no event, no move). When it goes, the
     // record shown and the calculated values already made are as before,
-    // also when the handler raised.
+    // also when the handler raised. A handler that closes the dataset
+    // fails the search, and one that searches by calculated fields is
+    // refused (see Value).
     class TCalculatedReads {
     public:
         explicit TCalculatedReads(const TDataSet& dataSet) : FDataSet(const_cast<TDataSet&>(dataSet)) {}
@@ -311,6 +313,7 @@ protected:
             int Shown;
             int CalcRow;
             QVariantList CalcValues;
+            quint64 Closes;
         };
         void Restore();
         TDataSet& FDataSet;
@@ -451,6 +454,9 @@ private:
     mutable QVariantList FCalcValues;
     mutable int FCalcRow = -2;
     mutable bool FCalculating = false;
+    // How many times the dataset was closed: a search whose calculation
+    // closed it (and maybe opened it again) sees its records are gone.
+    quint64 FCloses = 0;
     int FCalcFieldCount = 0;
     mutable qint64 FFilterRecord = -1;
     mutable TDataSetState FStateBeforeFilter = dsInactive;

@@ -1508,6 +1508,191 @@ TEST(MemTable, SearchesFromTheFilterHandlerReadEachRecordsCalculatedValues)
     EXPECT_EQ(t->RecordCount(), 4);
     EXPECT_EQ(t->Lookup("ID", 3, "LABEL"), QVariant("Bogdan-Iasi"));
 }
+// A calculation that closes the table (or closes it and fills it anew)
+// while a search weighs records stops the search with an error saying so:
+// the records it was weighing are gone, and nothing of them is read after,
+// nor is the row a grid showed before brought back over the new records.
+TEST(MemTable, SearchStopsWhenTheCalculationClosesTheTable)
+{
+    struct TSearch {
+        const char* what;
+        const char* order;
+        std::function<void(TMemTable&)> run;
+    };
+    const TSearch searches[] = {
+        {"Locate by a calculated key", "", [](TMemTable& t) { t.Locate("LABEL", "nobody"); }},
+        {"Locate by a stored key then a calculated one", "",
+         [](TMemTable& t) { t.Locate("NAME;LABEL", QVariantList{"Dan", "x"}); }},
+        {"Locate after the key leading the order", "NAME",
+         [](TMemTable& t) { t.Locate("NAME;TWICE", QVariantList{"Ana", 0}); }},
+        {"Lookup by a calculated key", "", [](TMemTable& t) { t.Lookup("TWICE", 10, "ID"); }},
+        {"Lookup of a calculated result", "", [](TMemTable& t) { t.Lookup("ID", 3, "LABEL"); }},
+    };
+    for (const TSearch& s : searches) {
+        for (const bool reopen : {false, true}) {
+            SCOPED_TRACE(std::string(s.what) + (reopen ? ", reopened" : ", closed"));
+            auto t = CalculatedKeysTable();
+            t->SetIndexFieldNames(QLatin1String(s.order));
+            t->SetRecNo(4);
+            t->SetDisplayRecord(1);
+            const auto calculate = t->OnCalcFields;
+            bool armed = true;
+            t->OnCalcFields = [&](TDataSet* d) {
+                calculate(d);
+                if (std::exchange(armed, false)) {
+                    d->Close();
+                    if (reopen) {
+                        d->Open();
+                        d->AppendRecord({7, "Eva", "Arad"});
+                        d->AppendRecord({8, "Ion", "Cluj"});
+                        d->AppendRecord({9, "Rada", "Sibiu"});
+                    }
+                }
+            };
+            QString error;
+            try {
+                s.run(*t);
+            } catch (const EDatabaseError& e) {
+                error = e.Message();
+            }
+            EXPECT_EQ(error, "Dataset closed during the search");
+            EXPECT_FALSE(armed) << "the search calculated no record";
+            ASSERT_EQ(t->Active(), reopen);
+            if (!reopen)
+                continue;
+            // Filled anew: reads answer from the record appended last.
+            EXPECT_EQ(t->RecordCount(), 3);
+            EXPECT_EQ(t->FieldByName("NAME")->Value(), QVariant("Rada"));
+            EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("Rada-Sibiu"));
+            EXPECT_FALSE(t->Locate("LABEL", "Ana-Iasi"));
+            EXPECT_EQ(t->Lookup("TWICE", 14, "LABEL"), QVariant("Eva-Arad"));
+        }
+    }
+}
+
+// A calculation that searches by calculated fields is refused with an error
+// naming the field: the search would calculate each record it weighs by the
+// same handler, which would start the same search again, without end; read
+// as the record being calculated shows them, it answered for the wrong
+// record. Searches by stored fields answer as anywhere else. The record the
+// calculation was for, wherever it is read from, gets its values.
+TEST(MemTable, SearchesByCalculatedFieldsFromTheCalculationAreRefused)
+{
+    struct TCase {
+        const char* what;
+        std::function<QVariant(TDataSet*)> search;
+        QVariant want; // null: the search is refused
+    };
+    const TCase cases[] = {
+        {"Lookup by a calculated key", [](TDataSet* d) { return d->Lookup("TWICE", 8, "ID"); }, QVariant()},
+        {"Locate by a calculated key", [](TDataSet* d) { return QVariant(d->Locate("LABEL", "Ana-Iasi", {})); },
+         QVariant()},
+        {"Lookup by a stored key and a calculated one",
+         [](TDataSet* d) { return d->Lookup("NAME;TWICE", QVariantList{"Dan", 8}, "ID"); }, QVariant()},
+        {"Lookup of a calculated result", [](TDataSet* d) { return d->Lookup("ID", 4, "TWICE"); }, QVariant()},
+        {"Lookup by stored keys of a stored result",
+         [](TDataSet* d) { return d->Lookup("NAME;CITY", QVariantList{"Bogdan", "Iasi"}, "ID"); }, QVariant(3)},
+    };
+    struct TRead {
+        const char* what;
+        std::function<QVariant(TMemTable&)> read;
+    };
+    const TRead reads[] = {
+        {"the current record", [](TMemTable& t) { return t.FieldByName("LABEL")->Value(); }},
+        {"a grid's row",
+         [](TMemTable& t) {
+             t.SetRecNo(2);
+             t.SetDisplayRecord(0);
+             const QVariant label = t.FieldByName("LABEL")->Value();
+             t.SetDisplayRecord(-1);
+             t.First();
+             return label;
+         }},
+        {"a search", [](TMemTable& t) { return t.Lookup("ID", 1, "LABEL"); }},
+    };
+    for (const TCase& c : cases) {
+        for (const TRead& r : reads) {
+            SCOPED_TRACE(std::string(c.what) + " from " + r.what);
+            auto t = CalculatedKeysTable();
+            t->First();
+            const auto calculate = t->OnCalcFields;
+            QVariant found;
+            QString error;
+            bool searched = false;
+            t->OnCalcFields = [&](TDataSet* d) {
+                calculate(d);
+                if (d->FieldByName("ID")->AsInteger() != 1 || std::exchange(searched, true))
+                    return;
+                try {
+                    found = c.search(d);
+                } catch (const EDatabaseError& e) {
+                    error = e.Message();
+                }
+            };
+            EXPECT_EQ(r.read(*t), QVariant("Ana-Iasi"));
+            EXPECT_TRUE(searched);
+            EXPECT_EQ(found, c.want);
+            EXPECT_EQ(error.startsWith("Field '"), c.want.isNull()) << error.toStdString();
+            EXPECT_TRUE(error.isEmpty() || error.endsWith("' cannot be searched while fields are being calculated"))
+                << error.toStdString();
+            EXPECT_EQ(t->RecNo(), 1);
+            EXPECT_EQ(t->FieldByName("TWICE")->Value(), QVariant(2));
+        }
+    }
+}
+
+// A calculation that raises leaves none of its values behind: a later read
+// of the row calculates it again (and raises again while the handler does),
+// never answering with values the handler did not finish.
+TEST(MemTable, ACalculationThatRaisedIsMadeAgainAtTheNextRead)
+{
+    struct TRead {
+        const char* what;
+        int recNo; // the current record; the reads are of the fourth
+        // Calculations after two good reads: one, unless the read leaves
+        // the row, which is then calculated at each read.
+        int good;
+        std::function<QVariant(TMemTable&, const char*)> read;
+    };
+    const TRead reads[] = {
+        {"the current record", 4, 1, [](TMemTable& t, const char* name) { return t.FieldByName(name)->Value(); }},
+        {"a grid's row", 1, 2,
+         [](TMemTable& t, const char* name) {
+             t.SetDisplayRecord(3);
+             const QVariant value = t.FieldByName(name)->Value();
+             t.SetDisplayRecord(-1);
+             return value;
+         }},
+        {"a row a grid keeps showing", 1, 1,
+         [](TMemTable& t, const char* name) {
+             t.SetDisplayRecord(3);
+             return t.FieldByName(name)->Value();
+         }},
+    };
+    for (const TRead& r : reads) {
+        SCOPED_TRACE(r.what);
+        auto t = CalculatedKeysTable();
+        t->SetRecNo(r.recNo);
+        bool fail = true;
+        int calculations = 0;
+        t->OnCalcFields = [&](TDataSet* d) {
+            ++calculations;
+            // TWICE first, then the failure before LABEL.
+            d->FieldByName("TWICE")->SetAsInteger(d->FieldByName("ID")->AsInteger() * 2);
+            if (fail)
+                throw EDatabaseError("no label yet");
+            d->FieldByName("LABEL")->SetAsString(d->FieldByName("NAME")->AsString());
+        };
+        for (const char* name : {"TWICE", "LABEL", "TWICE"})
+            EXPECT_THROW(r.read(*t, name), EDatabaseError) << name;
+        EXPECT_EQ(calculations, 3);
+        fail = false;
+        EXPECT_EQ(r.read(*t, "LABEL"), QVariant("Dan"));
+        EXPECT_EQ(r.read(*t, "TWICE"), QVariant(8));
+        EXPECT_EQ(calculations, 3 + r.good);
+    }
+}
+
 // Whatever state a search starts in, a calculated key and a calculated
 // result are what a grid shows of each record once the search has put the
 // table in browse mode: the records as a grid walks them (row by row, the
