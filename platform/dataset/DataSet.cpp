@@ -879,6 +879,12 @@ void TDataSet::TCalculatedReads::Restore()
     if (FDataSet.FCloses != FSaved->Closes)
         return;
     FDataSet.FDisplayOverride = FSaved->Shown;
+    // Its records changed, the values kept may be another record's now:
+    // the row shown is calculated again when read.
+    if (RecordsChanged()) {
+        FDataSet.FCalcRow = -2;
+        return;
+    }
     FDataSet.FCalcRow = FSaved->CalcRow;
     FDataSet.FCalcValues = std::move(FSaved->CalcValues);
 }
@@ -894,7 +900,8 @@ QVariant TDataSet::TCalculatedReads::Value(int position, const TField& field)
                           .arg(field.DisplayLabel()),
                       &FDataSet);
     if (!FSaved)
-        FSaved = TSaved{FDataSet.FDisplayOverride, FDataSet.FCalcRow, FDataSet.FCalcValues, FDataSet.FCloses};
+        FSaved = TSaved{FDataSet.FDisplayOverride, FDataSet.FCalcRow, FDataSet.FCalcValues, FDataSet.FCloses,
+                        FDataSet.FOrderChanges, FDataSet.FState};
     // Searches run browsing: a position is the row a grid shows it at.
     FDataSet.FDisplayOverride = position;
     if (FDataSet.FState != dsFilter) {
@@ -912,11 +919,15 @@ QVariant TDataSet::TCalculatedReads::Value(int position, const TField& field)
         }
         FDataSet.FFilterRecord = filtered;
     }
-    // A handler that closed the dataset (and maybe opened it again) took
-    // away the records the search weighs: going on, it read a store freed
-    // or made anew, at positions that no longer hold.
+    // A handler that closed the dataset (and maybe opened it again), or
+    // deleted, added, moved, inserted or read anew its records, took away
+    // the records the search weighs: going on, it read a store freed or
+    // made anew, at positions that no longer hold (past the end of an
+    // emptied view).
     if (FDataSet.FCloses != FSaved->Closes)
         DatabaseError(QStringLiteral("Dataset closed during the search"), &FDataSet);
+    if (RecordsChanged())
+        DatabaseError(QStringLiteral("Dataset changed during the search"), &FDataSet);
     return FDataSet.FCalcValues.value(FDataSet.FFields.IndexOf(&field));
 }
 

@@ -1693,6 +1693,108 @@ TEST(MemTable, ACalculationThatRaisedIsMadeAgainAtTheNextRead)
     }
 }
 
+// A calculation that changes the table's records while a search weighs them
+// (deletes, empties, adds, moves one by an edit, reads them anew, filters or
+// orders them otherwise, or starts an insert that shifts the rows after it)
+// stops the search with an error saying so: going on, it read positions
+// that no longer held, past the end of an emptied table. Afterwards the
+// current record reads its own values. A calculation that only moves the
+// cursor leaves the search's answer as it was.
+TEST(MemTable, SearchStopsWhenTheCalculationChangesTheRecords)
+{
+    struct TChange {
+        const char* what;
+        std::function<void(TMemTable&)> make;
+    };
+    const TChange changes[] = {
+        {"deletes the current record", [](TMemTable& t) { t.Delete(); }},
+        {"deletes every record",
+         [](TMemTable& t) {
+             while (!t.IsEmpty())
+                 t.Delete();
+         }},
+        {"empties the table", [](TMemTable& t) { t.EmptyDataSet(); }},
+        {"appends a record", [](TMemTable& t) { t.AppendRecord({9, "Zoe", "Arad"}); }},
+        {"edits the current record",
+         [](TMemTable& t) {
+             t.Edit();
+             t.FieldByName("NAME")->SetAsString("Zeno");
+             t.Post();
+         }},
+        {"refreshes", [](TMemTable& t) { t.Refresh(); }},
+        {"filters", [](TMemTable& t) {
+             t.SetFilter("ID > 3");
+             t.SetFiltered(true);
+         }},
+        {"orders by another field", [](TMemTable& t) { t.SetIndexFieldNames("CITY"); }},
+        {"inserts a record", [](TMemTable& t) { t.Insert(); }},
+        {"appends without posting", [](TMemTable& t) { t.Append(); }},
+        {"moves the cursor", nullptr},
+    };
+    struct TSearch {
+        const char* what;
+        const char* order;
+        std::function<QVariant(TMemTable&)> run;
+        QVariant found; // with no change
+    };
+    const TSearch searches[] = {
+        {"Locate by a calculated key", "", [](TMemTable& t) { return QVariant(t.Locate("LABEL", "Ana-Cluj")); },
+         true},
+        {"Locate by a calculated key then a stored one", "",
+         [](TMemTable& t) { return QVariant(t.Locate("TWICE;ID", QVariantList{10, 5})); }, true},
+        {"Locate after the key leading the order", "NAME",
+         [](TMemTable& t) { return QVariant(t.Locate("NAME;TWICE", QVariantList{"Dan", 8})); }, true},
+        {"Lookup of a calculated result then a stored one", "",
+         [](TMemTable& t) { return t.Lookup("ID", 4, "TWICE;NAME"); }, QVariantList{8, "Dan"}},
+    };
+    for (const TSearch& s : searches) {
+        for (const TChange& c : changes) {
+            SCOPED_TRACE(std::string(s.what) + ", the calculation " + c.what);
+            auto t = CalculatedKeysTable();
+            t->SetIndexFieldNames(QLatin1String(s.order));
+            t->SetRecNo(3);
+            // The current row's values are made before the search, which
+            // keeps them while it weighs other rows.
+            const QVariant before = t->FieldByName("TWICE")->Value();
+            const auto calculate = t->OnCalcFields;
+            bool armed = true;
+            TMemTable* table = t.get();
+            t->OnCalcFields = [&](TDataSet* d) {
+                calculate(d);
+                if (!std::exchange(armed, false))
+                    return;
+                if (c.make)
+                    c.make(*table);
+                else
+                    d->Next();
+            };
+            QString error;
+            QVariant found;
+            try {
+                found = s.run(*t);
+            } catch (const EDatabaseError& e) {
+                error = e.Message();
+            }
+            EXPECT_FALSE(armed) << "the search calculated no record";
+            if (!c.make) {
+                EXPECT_EQ(error, QString());
+                EXPECT_EQ(found, s.found);
+                continue;
+            }
+            EXPECT_TRUE(before.isValid());
+            EXPECT_EQ(error, "Dataset changed during the search");
+            if (t->State() == dsInsert)
+                t->Cancel();
+            if (t->IsEmpty())
+                continue;
+            const QString city = t->FieldByName("CITY")->AsString();
+            EXPECT_EQ(t->FieldByName("LABEL")->AsString(),
+                      city.isEmpty() ? QString() : t->FieldByName("NAME")->AsString() + "-" + city);
+            EXPECT_EQ(t->FieldByName("TWICE")->Value(), QVariant(t->FieldByName("ID")->AsInteger() * 2));
+        }
+    }
+}
+
 // Whatever state a search starts in, a calculated key and a calculated
 // result are what a grid shows of each record once the search has put the
 // table in browse mode: the records as a grid walks them (row by row, the
