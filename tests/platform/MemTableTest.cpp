@@ -1795,6 +1795,55 @@ TEST(MemTable, SearchStopsWhenTheCalculationChangesTheRecords)
     }
 }
 
+// Another table's calculation may search this one by its calculated fields:
+// nothing of this table is being calculated, so the search calculates each
+// record it weighs and answers as outside any handler, for a grid's row and
+// for a search of the other table alike. Only when this table's own
+// calculation leads to it (its handler reads the other table's calculated
+// field) is the search refused, as one from its own handler is.
+TEST(MemTable, AnotherTablesCalculationSearchesByCalculatedFields)
+{
+    for (const bool fromOwnCalculation : {false, true}) {
+        SCOPED_TRACE(fromOwnCalculation ? "led to by this table's calculation" : "from the other table alone");
+        auto t = CalculatedKeysTable();
+        auto other = CalculatedKeysTable();
+        const auto calculate = t->OnCalcFields;
+        TMemTable* table = t.get();
+        QVariant found;
+        QString error;
+        other->OnCalcFields = [&](TDataSet* d) {
+            d->FieldByName("TWICE")->SetAsInteger(d->FieldByName("ID")->AsInteger() * 2);
+            try {
+                found = table->Lookup("TWICE", 8, "LABEL;ID");
+            } catch (const EDatabaseError& e) {
+                error = e.Message();
+            }
+        };
+        t->OnCalcFields = [&](TDataSet* d) {
+            calculate(d);
+            if (fromOwnCalculation && d->FieldByName("ID")->AsInteger() == 2)
+                other->FieldByName("TWICE")->Value();
+        };
+        t->SetRecNo(2);
+        if (fromOwnCalculation) {
+            EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("ana-Cluj"));
+            EXPECT_EQ(error, "Field 'TWICE' cannot be searched while fields are being calculated");
+            EXPECT_FALSE(found.isValid());
+            continue;
+        }
+        // Read for a grid's second row, and by a search of the other table.
+        other->SetDisplayRecord(1);
+        EXPECT_EQ(other->FieldByName("TWICE")->Value(), QVariant(4));
+        EXPECT_EQ(found, QVariant(QVariantList{QVariant(), 4}));
+        found = QVariant();
+        EXPECT_EQ(other->Lookup("ID", 5, "TWICE"), QVariant(10));
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(found, QVariant(QVariantList{QVariant(), 4}));
+        EXPECT_EQ(t->RecNo(), 2);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("ana-Cluj"));
+    }
+}
+
 // Whatever state a search starts in, a calculated key and a calculated
 // result are what a grid shows of each record once the search has put the
 // table in browse mode: the records as a grid walks them (row by row, the
