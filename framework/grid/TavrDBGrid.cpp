@@ -458,7 +458,11 @@ void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect
     const int old = DataLink()->ActiveRecord();
     DataLink()->SetActiveRecord(dataRow);
     DrawDataCell(canvas, rect, dataCol, column, state, dataRow, marked);
-    DataLink()->SetActiveRecord(old);
+    // Closed and opened anew by a calculation the cell read, the dataset's
+    // rows are counted from its first again: the row the current record
+    // had would now name another record, which reads of the current one
+    // then answered from until the next move. The current record is shown.
+    DataLink()->SetActiveRecord(d->FLayoutWaits ? DataLink()->ActiveRecord() : old);
 }
 
 bool TTavrDBCustomGrid::IsRowMarked(int dataRow)
