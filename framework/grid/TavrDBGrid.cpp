@@ -312,6 +312,10 @@ int TTavrDBCustomGrid::RowsBottom() const
 void TTavrDBCustomGrid::Paint(QPainter& canvas)
 {
     TCustomDBGrid::Paint(canvas);
+    // The layout a cell's reads changed, now that no cell is in use; the
+    // grid is painted again in it.
+    if (std::exchange(d->FLayoutWaits, false))
+        LayoutChanged();
     const int top = RowsBottom();
     const QRect client = viewport()->rect();
     if (d->FBMPSiglaFirma.isNull() || top >= client.bottom() + 1)
@@ -410,6 +414,15 @@ void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect
     const int dataCol = RawToDataColumn(col);
     const int dataRow = DataRowOf(row);
     CurrentDrawingRow = dataRow;
+    // A calculation the cell's reads run may close the dataset: its new
+    // layout would free the column painted here (the default columns go
+    // with the fields), read again after the value. Paint makes it after.
+    struct TDrawing {
+        bool& Flag;
+        bool Old;
+        explicit TDrawing(bool& flag) : Flag(flag), Old(std::exchange(flag, true)) {}
+        ~TDrawing() { Flag = Old; }
+    } drawing(d->FDrawingCell);
     if (dataRow < 0) {
         if (dataCol < 0) {
             canvas.fillRect(rect, ToQColor(FixedColor()));
@@ -445,7 +458,11 @@ void TTavrDBCustomGrid::DrawCell(QPainter& canvas, int col, int row, const QRect
     const int old = DataLink()->ActiveRecord();
     DataLink()->SetActiveRecord(dataRow);
     DrawDataCell(canvas, rect, dataCol, column, state, dataRow, marked);
-    DataLink()->SetActiveRecord(old);
+    // Closed and opened anew by a calculation the cell read, the dataset's
+    // rows are counted from its first again: the row the current record
+    // had would now name another record, which reads of the current one
+    // then answered from until the next move. The current record is shown.
+    DataLink()->SetActiveRecord(d->FLayoutWaits ? DataLink()->ActiveRecord() : old);
 }
 
 bool TTavrDBCustomGrid::IsRowMarked(int dataRow)
@@ -555,6 +572,12 @@ void TTavrDBCustomGrid::DrawDataCell(QPainter& canvas, const QRect& rect, int da
     const bool odd = (dataRow + TopRow()) % 2 != 0;
     const bool dark = ThemeMode() == TTavrThemeMode::Dark;
     QString value = column->CellText();
+    // The dataset closed (or opened anew) while the value was read: the row
+    // is no longer there to paint.
+    if (d->FLayoutWaits) {
+        canvas.fillRect(rect, ToQColor(Color()));
+        return;
+    }
     if (column->IsAutonumbering || column->FieldName().compare(QLatin1String("AUTONUMBERING"), Qt::CaseInsensitive) == 0)
         value = QString::number(DataLink()->FirstRecord() + dataRow + 1);
     canvas.setFont(column->Font);
@@ -1583,6 +1606,10 @@ void TTavrDBCustomGrid::SetNewFixedCols(int value)
 
 void TTavrDBCustomGrid::LayoutChanged()
 {
+    if (d->FDrawingCell) {
+        d->FLayoutWaits = true;
+        return;
+    }
     TCustomDBGrid::LayoutChanged();
     // The platform's layout knows only the indicator as fixed.
     if (d->FFixedCols > 0)

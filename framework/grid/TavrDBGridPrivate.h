@@ -57,5 +57,10 @@ struct TTavrDBCustomGrid::TPrivate {
     TPaintInplaceEvent FOnPaintInplaceEdit;
     // The tree picture being drawn.
     QImage FTmpTreeIcon;
+    // A cell is being painted: its column and field are in use, so a new
+    // layout (the dataset closed by a calculation the cell read) waits
+    // for the end of the painting.
+    bool FDrawingCell = false;
+    bool FLayoutWaits = false;
     std::unique_ptr<TTavrColorareReguli> FColorRules = std::make_unique<TTavrColorareReguli>();
 };

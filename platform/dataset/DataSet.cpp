@@ -139,6 +139,7 @@ void TDataSet::CloseCursor()
     if (FState == dsSetKey)
         FState = dsBrowse;
     InternalClose();
+    ++FCloses;
     FState = dsInactive;
     FCurrent = -1;
     FBof = FEof = true;
@@ -718,7 +719,15 @@ void TDataSet::CalcFields() const
     if (!OnCalcFields)
         return;
     TFlagGuard guard(FCalculating, true);
-    OnCalcFields(const_cast<TDataSet*>(this));
+    try {
+        OnCalcFields(const_cast<TDataSet*>(this));
+    } catch (...) {
+        // The values the handler made before it raised are no row's: kept,
+        // the next read of the row answered with them as if finished. It
+        // is calculated again instead.
+        FCalcRow = -2;
+        throw;
+    }
 }
 
 // --- fields --------------------------------------------------------------------
@@ -865,15 +874,34 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
 
 void TDataSet::TCalculatedReads::Restore()
 {
+    // Closed since (by the calculation), the dataset has nothing of the
+    // row shown or its values to go back to.
+    if (FDataSet.FCloses != FSaved->Closes)
+        return;
     FDataSet.FDisplayOverride = FSaved->Shown;
+    // Its records changed, the values kept may be another record's now:
+    // the row shown is calculated again when read.
+    if (RecordsChanged()) {
+        FDataSet.FCalcRow = -2;
+        return;
+    }
     FDataSet.FCalcRow = FSaved->CalcRow;
     FDataSet.FCalcValues = std::move(FSaved->CalcValues);
 }
 
 QVariant TDataSet::TCalculatedReads::Value(int position, const TField& field)
 {
+    // From OnCalcFields, the calculation of each record weighed would run
+    // the handler that searches again, without end; and a calculation
+    // already running makes none, which read every record as the one
+    // being calculated.
+    if (FDataSet.FCalculating)
+        DatabaseError(QStringLiteral("Field '%1' cannot be searched while fields are being calculated")
+                          .arg(field.DisplayLabel()),
+                      &FDataSet);
     if (!FSaved)
-        FSaved = TSaved{FDataSet.FDisplayOverride, FDataSet.FCalcRow, FDataSet.FCalcValues};
+        FSaved = TSaved{FDataSet.FDisplayOverride, FDataSet.FCalcRow, FDataSet.FCalcValues, FDataSet.FCloses,
+                        FDataSet.FOrderChanges, FDataSet.FState};
     // Searches run browsing: a position is the row a grid shows it at.
     FDataSet.FDisplayOverride = position;
     if (FDataSet.FState != dsFilter) {
@@ -891,6 +919,15 @@ QVariant TDataSet::TCalculatedReads::Value(int position, const TField& field)
         }
         FDataSet.FFilterRecord = filtered;
     }
+    // A handler that closed the dataset (and maybe opened it again), or
+    // deleted, added, moved, inserted or read anew its records, took away
+    // the records the search weighs: going on, it read a store freed or
+    // made anew, at positions that no longer hold (past the end of an
+    // emptied view).
+    if (FDataSet.FCloses != FSaved->Closes)
+        DatabaseError(QStringLiteral("Dataset closed during the search"), &FDataSet);
+    if (RecordsChanged())
+        DatabaseError(QStringLiteral("Dataset changed during the search"), &FDataSet);
     return FDataSet.FCalcValues.value(FDataSet.FFields.IndexOf(&field));
 }
 

@@ -291,7 +291,9 @@ protected:
     // current one: what OnCalcFields makes of the record shown at a
     // position, as a grid shows it (no event, no move). When it goes, the
     // record shown and the calculated values already made are as before,
-    // also when the handler raised.
+    // also when the handler raised. A handler that closes the dataset or
+    // changes its records or their order fails the search, and one that
+    // searches by calculated fields is refused (see Value).
     class TCalculatedReads {
     public:
         explicit TCalculatedReads(const TDataSet& dataSet) : FDataSet(const_cast<TDataSet&>(dataSet)) {}
@@ -311,8 +313,18 @@ protected:
             int Shown;
             int CalcRow;
             QVariantList CalcValues;
+            quint64 Closes;
+            quint64 OrderChanges;
+            TDataSetState State;
         };
         void Restore();
+        // The records at the positions weighed are not those the search
+        // began with: some were added, taken away or moved, or a record
+        // being inserted (by the handler) shifts the rows after it.
+        bool RecordsChanged() const
+        {
+            return FDataSet.FOrderChanges != FSaved->OrderChanges || FDataSet.FState != FSaved->State;
+        }
         TDataSet& FDataSet;
         std::optional<TSaved> FSaved;
     };
@@ -368,7 +380,11 @@ protected:
     // The records' order changed (a record put in or taken out, the order
     // made anew or another one shown): the stored record kept for the
     // current position is asked for again at the next read.
-    void OrderChanged() const { FCurrentStoredAt = kNoStoredAt; }
+    void OrderChanged() const
+    {
+        FCurrentStoredAt = kNoStoredAt;
+        ++FOrderChanges;
+    }
 
 private:
     void TellDataSources(TDataEvent event, qintptr info);
@@ -451,6 +467,11 @@ private:
     mutable QVariantList FCalcValues;
     mutable int FCalcRow = -2;
     mutable bool FCalculating = false;
+    // How many times the dataset was closed, and its records or their order
+    // changed: a search whose calculation did either sees the positions it
+    // weighs no longer hold.
+    quint64 FCloses = 0;
+    mutable quint64 FOrderChanges = 0;
     int FCalcFieldCount = 0;
     mutable qint64 FFilterRecord = -1;
     mutable TDataSetState FStateBeforeFilter = dsInactive;

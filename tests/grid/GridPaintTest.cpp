@@ -897,3 +897,108 @@ TEST(GridEditor, ALockedMonthAndYearTakeKeysOnlyAtTheDay)
         f.Key(Qt::Key_Escape);
     }
 }
+
+// A calculation that closes the table (or closes and opens it again) while
+// the grid paints its rows stops the painting of the table's rows: the rows
+// after show as the grid of a closed (or empty) table, no error, and what
+// the grid painted the row with is not read after the columns made for the
+// table went with it.
+TEST(GridPaint, ACalculationThatClosesTheTableStopsThePaintingOfItsRows)
+{
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "reopened" : "closed");
+        TMemTable table;
+        table.setObjectName(QStringLiteral("Articole"));
+        const auto add = [&table](TField* f, const char* name, int size = 0) {
+            f->SetFieldName(QLatin1String(name));
+            f->SetSize(size);
+            f->SetDataSet(&table);
+            return f;
+        };
+        add(new TIntegerField(&table), "COD");
+        add(new TStringField(&table), "DEN", 20);
+        add(new TStringField(&table), "ETICHETA", 30)->SetFieldKind(fkCalculated);
+        bool armed = false;
+        table.OnCalcFields = [&](TDataSet* d) {
+            d->FieldByName("ETICHETA")->SetAsString(d->FieldByName("DEN")->AsString() + " #" +
+                                                   d->FieldByName("COD")->AsString());
+            if (armed && d->FieldByName("COD")->AsInteger() == 3) {
+                armed = false;
+                d->Close();
+                if (reopen)
+                    d->Open();
+            }
+        };
+        table.Open();
+        for (int cod = 1; cod <= 5; ++cod)
+            table.AppendRecord({cod, QStringLiteral("Articol %1").arg(cod)});
+        table.First();
+        TDataSource source;
+        source.SetDataSet(&table);
+        TTavrDBGrid grid;
+        grid.resize(420, 200);
+        grid.SetDataSource(&source);
+        grid.show();
+        ASSERT_EQ(grid.Columns().Count(), 3);
+        QImage before(grid.size(), QImage::Format_ARGB32);
+        grid.render(&before);
+        armed = true;
+        QImage image(grid.size(), QImage::Format_ARGB32);
+        EXPECT_NO_THROW(grid.render(&image));
+        EXPECT_FALSE(armed) << "the third row was calculated";
+        EXPECT_EQ(table.Active(), reopen);
+        EXPECT_NE(image, before);
+        // Painted again, the grid shows what it shows of the table now.
+        QImage after(grid.size(), QImage::Format_ARGB32);
+        grid.render(&after);
+        ASSERT_TRUE(after.save(ArtifactFile(reopen ? QStringLiteral("grid_calc_reopened.png")
+                                                   : QStringLiteral("grid_calc_closed.png"))));
+        EXPECT_EQ(grid.Columns().Count(), reopen ? 3 : 0);
+    }
+}
+
+// A calculation that closes the table and fills it anew while the grid
+// paints its last cell, the current record not on the grid's first row:
+// afterwards the table's fields read the current record of the new rows,
+// not the record at the row the old current one was shown on.
+TEST(GridPaint, AfterACalculationReopenedTheTableItsFieldsReadTheCurrentRecord)
+{
+    TMemTable table;
+    const auto add = [&table](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(QLatin1String(name));
+        f->SetSize(size);
+        f->SetDataSet(&table);
+        return f;
+    };
+    add(new TIntegerField(&table), "COD");
+    add(new TStringField(&table), "ETICHETA", 30)->SetFieldKind(fkCalculated);
+    bool armed = false;
+    table.OnCalcFields = [&](TDataSet* d) {
+        d->FieldByName("ETICHETA")->SetAsString("#" + d->FieldByName("COD")->AsString());
+        if (armed && d->FieldByName("COD")->AsInteger() == 5) {
+            armed = false;
+            d->Close();
+            d->Open();
+            for (int cod = 11; cod <= 15; ++cod)
+                d->AppendRecord({cod});
+            d->First();
+        }
+    };
+    table.Open();
+    for (int cod = 1; cod <= 5; ++cod)
+        table.AppendRecord({cod});
+    table.SetRecNo(3);
+    TDataSource source;
+    source.SetDataSet(&table);
+    TTavrDBGrid grid;
+    grid.resize(300, 200);
+    grid.SetDataSource(&source);
+    grid.show();
+    armed = true;
+    QImage image(grid.size(), QImage::Format_ARGB32);
+    grid.render(&image);
+    EXPECT_FALSE(armed) << "the last row was calculated";
+    ASSERT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(table.FieldByName("COD")->Value(), QVariant(11));
+    EXPECT_EQ(table.FieldByName("ETICHETA")->Value(), QVariant("#11"));
+}

@@ -701,6 +701,70 @@ TEST_F(DbCachedUpdates, LocateMatchesACalculatedKeyInEachViewOfTheChanges)
     }
 }
 
+// A calculation that reads the rows anew, deletes one or shows another view
+// of the changes while a search by a calculated key weighs the rows stops
+// the search with an error saying so, in the whole rowset and in a view of
+// the changes: going on, it read rows the new reading freed, or positions
+// of a view that was gone. The query reads its rows soundly afterwards.
+TEST_F(DbCachedUpdates, ASearchStopsWhenTheCalculationChangesTheRows)
+{
+    struct TChange {
+        const char* what;
+        std::function<void(TDBQuery&)> make;
+        bool editing; // refused in a view of the changes
+    };
+    const TChange changes[] = {
+        {"reads the rows anew", [](TDBQuery& q) { q.Refresh(); }, false},
+        {"deletes a row", [](TDBQuery& q) { q.Delete(); }, true},
+        {"shows the unchanged rows", [](TDBQuery& q) { q.SetFilterChanges(rtUnmodified); }, false},
+    };
+    for (const bool changeView : {false, true}) {
+        for (const TChange& c : changes) {
+            SCOPED_TRACE(std::string(c.what) + (changeView ? ", in a view of the changes" : ""));
+            auto q = Query(QStringLiteral("SELECT codgest, den FROM gest ORDER BY codgest"));
+            const auto add = [&q](TField* f, const char* name, int size = 0) {
+                f->SetFieldName(QLatin1String(name));
+                f->SetSize(size);
+                f->SetDataSet(q.get());
+                return f;
+            };
+            add(new TIntegerField(q.get()), "codgest");
+            add(new TStringField(q.get()), "den", 30);
+            add(new TStringField(q.get()), "shown", 40)->SetFieldKind(fkCalculated);
+            bool armed = false;
+            TDBQuery* query = q.get();
+            q->OnCalcFields = [&](TDataSet* d) {
+                d->FieldByName(QStringLiteral("shown"))
+                    ->SetAsString(d->FieldByName(QStringLiteral("den"))->AsString() + "#" +
+                                  d->FieldByName(QStringLiteral("codgest"))->AsString());
+                if (std::exchange(armed, false))
+                    c.make(*query);
+            };
+            q->SetCachedUpdates(true);
+            q->UpdateOptions().UpdateTableName = QStringLiteral("gest");
+            q->UpdateOptions().KeyFields = QStringLiteral("codgest");
+            q->Open();
+            if (changeView)
+                q->SetFilterChanges(rtModified | rtUnmodified);
+            q->First();
+            armed = true;
+            QString error;
+            try {
+                q->Locate(QStringLiteral("shown"), QStringLiteral("Trei#3"));
+            } catch (const EDatabaseError& e) {
+                error = e.Message();
+            }
+            EXPECT_FALSE(armed);
+            EXPECT_EQ(error, changeView && c.editing ? "Records cannot be changed while the change filter is set"
+                                                     : "Dataset changed during the search");
+            EXPECT_EQ(q->FieldByName(QStringLiteral("shown"))->AsString(),
+                      q->FieldByName(QStringLiteral("den"))->AsString() + "#" +
+                          q->FieldByName(QStringLiteral("codgest"))->AsString());
+            EXPECT_TRUE(q->Locate(QStringLiteral("shown"), QStringLiteral("Trei#3")));
+        }
+    }
+}
+
 TEST_F(DbQuery, ArrayExecutionSendsEveryRowOrNone)
 {
     Conn->ExecSQL(QStringLiteral("CREATE TABLE t (k numeric(12,0) PRIMARY KEY, den text, data date)"));

@@ -1559,6 +1559,342 @@ TEST(MemTable, SearchesFromTheFilterHandlerReadEachRecordsCalculatedValues)
     EXPECT_EQ(t->RecordCount(), 4);
     EXPECT_EQ(t->Lookup("ID", 3, "LABEL"), QVariant("Bogdan-Iasi"));
 }
+// A calculation that closes the table (or closes it and fills it anew)
+// while a search weighs records stops the search with an error saying so:
+// the records it was weighing are gone, and nothing of them is read after,
+// nor is the row a grid showed before brought back over the new records.
+TEST(MemTable, SearchStopsWhenTheCalculationClosesTheTable)
+{
+    struct TSearch {
+        const char* what;
+        const char* order;
+        std::function<void(TMemTable&)> run;
+    };
+    const TSearch searches[] = {
+        {"Locate by a calculated key", "", [](TMemTable& t) { t.Locate("LABEL", "nobody"); }},
+        {"Locate by a stored key then a calculated one", "",
+         [](TMemTable& t) { t.Locate("NAME;LABEL", QVariantList{"Dan", "x"}); }},
+        {"Locate after the key leading the order", "NAME",
+         [](TMemTable& t) { t.Locate("NAME;TWICE", QVariantList{"Ana", 0}); }},
+        {"Lookup by a calculated key", "", [](TMemTable& t) { t.Lookup("TWICE", 10, "ID"); }},
+        {"Lookup of a calculated result", "", [](TMemTable& t) { t.Lookup("ID", 3, "LABEL"); }},
+    };
+    for (const TSearch& s : searches) {
+        for (const bool reopen : {false, true}) {
+            SCOPED_TRACE(std::string(s.what) + (reopen ? ", reopened" : ", closed"));
+            auto t = CalculatedKeysTable();
+            t->SetIndexFieldNames(QLatin1String(s.order));
+            t->SetRecNo(4);
+            t->SetDisplayRecord(1);
+            const auto calculate = t->OnCalcFields;
+            bool armed = true;
+            t->OnCalcFields = [&](TDataSet* d) {
+                calculate(d);
+                if (std::exchange(armed, false)) {
+                    d->Close();
+                    if (reopen) {
+                        d->Open();
+                        d->AppendRecord({7, "Eva", "Arad"});
+                        d->AppendRecord({8, "Ion", "Cluj"});
+                        d->AppendRecord({9, "Rada", "Sibiu"});
+                    }
+                }
+            };
+            QString error;
+            try {
+                s.run(*t);
+            } catch (const EDatabaseError& e) {
+                error = e.Message();
+            }
+            EXPECT_EQ(error, "Dataset closed during the search");
+            EXPECT_FALSE(armed) << "the search calculated no record";
+            ASSERT_EQ(t->Active(), reopen);
+            if (!reopen)
+                continue;
+            // Filled anew: reads answer from the record appended last.
+            EXPECT_EQ(t->RecordCount(), 3);
+            EXPECT_EQ(t->FieldByName("NAME")->Value(), QVariant("Rada"));
+            EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("Rada-Sibiu"));
+            EXPECT_FALSE(t->Locate("LABEL", "Ana-Iasi"));
+            EXPECT_EQ(t->Lookup("TWICE", 14, "LABEL"), QVariant("Eva-Arad"));
+        }
+    }
+}
+
+// A calculation that searches by calculated fields is refused with an error
+// naming the field: the search would calculate each record it weighs by the
+// same handler, which would start the same search again, without end; read
+// as the record being calculated shows them, it answered for the wrong
+// record. Searches by stored fields answer as anywhere else. The record the
+// calculation was for, wherever it is read from, gets its values.
+TEST(MemTable, SearchesByCalculatedFieldsFromTheCalculationAreRefused)
+{
+    struct TCase {
+        const char* what;
+        std::function<QVariant(TDataSet*)> search;
+        QVariant want; // null: the search is refused
+    };
+    const TCase cases[] = {
+        {"Lookup by a calculated key", [](TDataSet* d) { return d->Lookup("TWICE", 8, "ID"); }, QVariant()},
+        {"Locate by a calculated key", [](TDataSet* d) { return QVariant(d->Locate("LABEL", "Ana-Iasi", {})); },
+         QVariant()},
+        {"Lookup by a stored key and a calculated one",
+         [](TDataSet* d) { return d->Lookup("NAME;TWICE", QVariantList{"Dan", 8}, "ID"); }, QVariant()},
+        {"Lookup of a calculated result", [](TDataSet* d) { return d->Lookup("ID", 4, "TWICE"); }, QVariant()},
+        {"Lookup by stored keys of a stored result",
+         [](TDataSet* d) { return d->Lookup("NAME;CITY", QVariantList{"Bogdan", "Iasi"}, "ID"); }, QVariant(3)},
+    };
+    struct TRead {
+        const char* what;
+        std::function<QVariant(TMemTable&)> read;
+    };
+    const TRead reads[] = {
+        {"the current record", [](TMemTable& t) { return t.FieldByName("LABEL")->Value(); }},
+        {"a grid's row",
+         [](TMemTable& t) {
+             t.SetRecNo(2);
+             t.SetDisplayRecord(0);
+             const QVariant label = t.FieldByName("LABEL")->Value();
+             t.SetDisplayRecord(-1);
+             t.First();
+             return label;
+         }},
+        {"a search", [](TMemTable& t) { return t.Lookup("ID", 1, "LABEL"); }},
+    };
+    for (const TCase& c : cases) {
+        for (const TRead& r : reads) {
+            SCOPED_TRACE(std::string(c.what) + " from " + r.what);
+            auto t = CalculatedKeysTable();
+            t->First();
+            const auto calculate = t->OnCalcFields;
+            QVariant found;
+            QString error;
+            bool searched = false;
+            t->OnCalcFields = [&](TDataSet* d) {
+                calculate(d);
+                if (d->FieldByName("ID")->AsInteger() != 1 || std::exchange(searched, true))
+                    return;
+                try {
+                    found = c.search(d);
+                } catch (const EDatabaseError& e) {
+                    error = e.Message();
+                }
+            };
+            EXPECT_EQ(r.read(*t), QVariant("Ana-Iasi"));
+            EXPECT_TRUE(searched);
+            EXPECT_EQ(found, c.want);
+            EXPECT_EQ(error.startsWith("Field '"), c.want.isNull()) << error.toStdString();
+            EXPECT_TRUE(error.isEmpty() || error.endsWith("' cannot be searched while fields are being calculated"))
+                << error.toStdString();
+            EXPECT_EQ(t->RecNo(), 1);
+            EXPECT_EQ(t->FieldByName("TWICE")->Value(), QVariant(2));
+        }
+    }
+}
+
+// A calculation that raises leaves none of its values behind: a later read
+// of the row calculates it again (and raises again while the handler does),
+// never answering with values the handler did not finish.
+TEST(MemTable, ACalculationThatRaisedIsMadeAgainAtTheNextRead)
+{
+    struct TRead {
+        const char* what;
+        int recNo; // the current record; the reads are of the fourth
+        // Calculations after two good reads: one, unless the read leaves
+        // the row, which is then calculated at each read.
+        int good;
+        std::function<QVariant(TMemTable&, const char*)> read;
+    };
+    const TRead reads[] = {
+        {"the current record", 4, 1, [](TMemTable& t, const char* name) { return t.FieldByName(name)->Value(); }},
+        {"a grid's row", 1, 2,
+         [](TMemTable& t, const char* name) {
+             t.SetDisplayRecord(3);
+             const QVariant value = t.FieldByName(name)->Value();
+             t.SetDisplayRecord(-1);
+             return value;
+         }},
+        {"a row a grid keeps showing", 1, 1,
+         [](TMemTable& t, const char* name) {
+             t.SetDisplayRecord(3);
+             return t.FieldByName(name)->Value();
+         }},
+    };
+    for (const TRead& r : reads) {
+        SCOPED_TRACE(r.what);
+        auto t = CalculatedKeysTable();
+        t->SetRecNo(r.recNo);
+        bool fail = true;
+        int calculations = 0;
+        t->OnCalcFields = [&](TDataSet* d) {
+            ++calculations;
+            // TWICE first, then the failure before LABEL.
+            d->FieldByName("TWICE")->SetAsInteger(d->FieldByName("ID")->AsInteger() * 2);
+            if (fail)
+                throw EDatabaseError("no label yet");
+            d->FieldByName("LABEL")->SetAsString(d->FieldByName("NAME")->AsString());
+        };
+        for (const char* name : {"TWICE", "LABEL", "TWICE"})
+            EXPECT_THROW(r.read(*t, name), EDatabaseError) << name;
+        EXPECT_EQ(calculations, 3);
+        fail = false;
+        EXPECT_EQ(r.read(*t, "LABEL"), QVariant("Dan"));
+        EXPECT_EQ(r.read(*t, "TWICE"), QVariant(8));
+        EXPECT_EQ(calculations, 3 + r.good);
+    }
+}
+
+// A calculation that changes the table's records while a search weighs them
+// (deletes, empties, adds, moves one by an edit, reads them anew, filters or
+// orders them otherwise, or starts an insert that shifts the rows after it)
+// stops the search with an error saying so: going on, it read positions
+// that no longer held, past the end of an emptied table. Afterwards the
+// current record reads its own values. A calculation that only moves the
+// cursor leaves the search's answer as it was.
+TEST(MemTable, SearchStopsWhenTheCalculationChangesTheRecords)
+{
+    struct TChange {
+        const char* what;
+        std::function<void(TMemTable&)> make;
+    };
+    const TChange changes[] = {
+        {"deletes the current record", [](TMemTable& t) { t.Delete(); }},
+        {"deletes every record",
+         [](TMemTable& t) {
+             while (!t.IsEmpty())
+                 t.Delete();
+         }},
+        {"empties the table", [](TMemTable& t) { t.EmptyDataSet(); }},
+        {"appends a record", [](TMemTable& t) { t.AppendRecord({9, "Zoe", "Arad"}); }},
+        {"edits the current record",
+         [](TMemTable& t) {
+             t.Edit();
+             t.FieldByName("NAME")->SetAsString("Zeno");
+             t.Post();
+         }},
+        {"refreshes", [](TMemTable& t) { t.Refresh(); }},
+        {"filters", [](TMemTable& t) {
+             t.SetFilter("ID > 3");
+             t.SetFiltered(true);
+         }},
+        {"orders by another field", [](TMemTable& t) { t.SetIndexFieldNames("CITY"); }},
+        {"inserts a record", [](TMemTable& t) { t.Insert(); }},
+        {"appends without posting", [](TMemTable& t) { t.Append(); }},
+        {"moves the cursor", nullptr},
+    };
+    struct TSearch {
+        const char* what;
+        const char* order;
+        std::function<QVariant(TMemTable&)> run;
+        QVariant found; // with no change
+    };
+    const TSearch searches[] = {
+        {"Locate by a calculated key", "", [](TMemTable& t) { return QVariant(t.Locate("LABEL", "Ana-Cluj")); },
+         true},
+        {"Locate by a calculated key then a stored one", "",
+         [](TMemTable& t) { return QVariant(t.Locate("TWICE;ID", QVariantList{10, 5})); }, true},
+        {"Locate after the key leading the order", "NAME",
+         [](TMemTable& t) { return QVariant(t.Locate("NAME;TWICE", QVariantList{"Dan", 8})); }, true},
+        {"Lookup of a calculated result then a stored one", "",
+         [](TMemTable& t) { return t.Lookup("ID", 4, "TWICE;NAME"); }, QVariantList{8, "Dan"}},
+    };
+    for (const TSearch& s : searches) {
+        for (const TChange& c : changes) {
+            SCOPED_TRACE(std::string(s.what) + ", the calculation " + c.what);
+            auto t = CalculatedKeysTable();
+            t->SetIndexFieldNames(QLatin1String(s.order));
+            t->SetRecNo(3);
+            // The current row's values are made before the search, which
+            // keeps them while it weighs other rows.
+            const QVariant before = t->FieldByName("TWICE")->Value();
+            const auto calculate = t->OnCalcFields;
+            bool armed = true;
+            TMemTable* table = t.get();
+            t->OnCalcFields = [&](TDataSet* d) {
+                calculate(d);
+                if (!std::exchange(armed, false))
+                    return;
+                if (c.make)
+                    c.make(*table);
+                else
+                    d->Next();
+            };
+            QString error;
+            QVariant found;
+            try {
+                found = s.run(*t);
+            } catch (const EDatabaseError& e) {
+                error = e.Message();
+            }
+            EXPECT_FALSE(armed) << "the search calculated no record";
+            if (!c.make) {
+                EXPECT_EQ(error, QString());
+                EXPECT_EQ(found, s.found);
+                continue;
+            }
+            EXPECT_TRUE(before.isValid());
+            EXPECT_EQ(error, "Dataset changed during the search");
+            if (t->State() == dsInsert)
+                t->Cancel();
+            if (t->IsEmpty())
+                continue;
+            const QString city = t->FieldByName("CITY")->AsString();
+            EXPECT_EQ(t->FieldByName("LABEL")->AsString(),
+                      city.isEmpty() ? QString() : t->FieldByName("NAME")->AsString() + "-" + city);
+            EXPECT_EQ(t->FieldByName("TWICE")->Value(), QVariant(t->FieldByName("ID")->AsInteger() * 2));
+        }
+    }
+}
+
+// Another table's calculation may search this one by its calculated fields:
+// nothing of this table is being calculated, so the search calculates each
+// record it weighs and answers as outside any handler, for a grid's row and
+// for a search of the other table alike. Only when this table's own
+// calculation leads to it (its handler reads the other table's calculated
+// field) is the search refused, as one from its own handler is.
+TEST(MemTable, AnotherTablesCalculationSearchesByCalculatedFields)
+{
+    for (const bool fromOwnCalculation : {false, true}) {
+        SCOPED_TRACE(fromOwnCalculation ? "led to by this table's calculation" : "from the other table alone");
+        auto t = CalculatedKeysTable();
+        auto other = CalculatedKeysTable();
+        const auto calculate = t->OnCalcFields;
+        TMemTable* table = t.get();
+        QVariant found;
+        QString error;
+        other->OnCalcFields = [&](TDataSet* d) {
+            d->FieldByName("TWICE")->SetAsInteger(d->FieldByName("ID")->AsInteger() * 2);
+            try {
+                found = table->Lookup("TWICE", 8, "LABEL;ID");
+            } catch (const EDatabaseError& e) {
+                error = e.Message();
+            }
+        };
+        t->OnCalcFields = [&](TDataSet* d) {
+            calculate(d);
+            if (fromOwnCalculation && d->FieldByName("ID")->AsInteger() == 2)
+                other->FieldByName("TWICE")->Value();
+        };
+        t->SetRecNo(2);
+        if (fromOwnCalculation) {
+            EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("ana-Cluj"));
+            EXPECT_EQ(error, "Field 'TWICE' cannot be searched while fields are being calculated");
+            EXPECT_FALSE(found.isValid());
+            continue;
+        }
+        // Read for a grid's second row, and by a search of the other table.
+        other->SetDisplayRecord(1);
+        EXPECT_EQ(other->FieldByName("TWICE")->Value(), QVariant(4));
+        EXPECT_EQ(found, QVariant(QVariantList{QVariant(), 4}));
+        found = QVariant();
+        EXPECT_EQ(other->Lookup("ID", 5, "TWICE"), QVariant(10));
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(found, QVariant(QVariantList{QVariant(), 4}));
+        EXPECT_EQ(t->RecNo(), 2);
+        EXPECT_EQ(t->FieldByName("LABEL")->Value(), QVariant("ana-Cluj"));
+    }
+}
+
 // Whatever state a search starts in, a calculated key and a calculated
 // result are what a grid shows of each record once the search has put the
 // table in browse mode: the records as a grid walks them (row by row, the
