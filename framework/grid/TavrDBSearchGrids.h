@@ -7,9 +7,6 @@
 // and Ctrl+Left take whole words of the row's value, Right one more letter.
 #include "framework/grid/TavrDBGrid.h"
 
-// Upper case of the letters a to z only, as the find dialog compares.
-QString AsciiUpper(QString s);
-
 class TTavrDBSearchGrid : public TTavrDBGrid {
     Q_OBJECT
 public:
