@@ -315,6 +315,85 @@ TEST(DBUtilsTest, FindNearestValueGoesToARowStartingWithTheTextInAnyCase)
     }
 }
 
+// The same typing over a list narrowed by a filter (its text or its
+// handler), a range, over an empty list and a column of numbers or dates:
+// the row found is one the list shows, a list that shows nothing stays as it
+// is, and a key that is not text goes to the nearest row.
+TEST(DBUtilsTest, FindNearestValueKeepsToTheRowsShown)
+{
+    const QStringList names{S("Țară"), S("În curs"), S("ÎN plată"), S("Anulată"), S("șir"), S("Ș vechi")};
+    const struct {
+        const char* Name;
+        const char* Filter;  // a filter's text; null: none
+        bool Handler;        // OnFilterRecord leaves the codes 1 and 5 out
+        bool Range;          // only the names from "Î" to "Ț"
+        bool Empty;          // a filter no row passes
+    } cases[] = {{"plain", nullptr, false, false, false},
+                 {"filter text", "COD <> 1", false, false, false},
+                 {"filter handler", nullptr, true, false, false},
+                 {"range", nullptr, false, true, false},
+                 {"empty", "COD < 0", false, false, true}};
+    for (const auto& c : cases) {
+        for (const char* order : {"DEN", "DEN:N"}) {
+            TMemTable t;
+            t.FieldDefs().Add(S("COD"), ftInteger);
+            t.FieldDefs().Add(S("DEN"), ftString, 30);
+            t.CreateDataSet();
+            for (int i = 0; i < names.size(); ++i)
+                t.AppendRecord({i, names[i]});
+            t.SetIndexFieldNames(S(order));
+            if (c.Filter) {
+                t.SetFilter(S(c.Filter));
+                t.SetFiltered(true);
+            }
+            if (c.Handler) {
+                t.SetOnFilterRecord([&](TDataSet* d, bool& accept) {
+                    const int cod = d->FieldByName(S("COD"))->AsInteger();
+                    accept = cod != 1 && cod != 5;
+                });
+                t.SetFiltered(true);
+            }
+            if (c.Range)
+                t.SetRange({S("Î")}, {S("Ț")});
+            std::vector<QString> view;
+            for (t.First(); !t.Eof(); t.Next())
+                view.push_back(t.FieldByName(S("DEN"))->AsString());
+            ASSERT_EQ(view.empty(), c.Empty);
+            for (const char* key : {"în", "ÎN P", "ș", "Ș", "an", "x", "Ț"}) {
+                SCOPED_TRACE(std::string(c.Name) + " " + order + " " + key);
+                t.First();
+                FindNearestValue(&t, S(key));
+                if (c.Empty) {
+                    EXPECT_TRUE(t.IsEmpty());
+                    continue;
+                }
+                const QString found = t.FieldByName(S("DEN"))->AsString();
+                EXPECT_NE(std::find(view.begin(), view.end(), found), view.end()) << found.toStdString();
+                const bool any = std::any_of(view.begin(), view.end(), [&](const QString& name) {
+                    return name.startsWith(S(key), Qt::CaseInsensitive);
+                });
+                EXPECT_EQ(found.startsWith(S(key), Qt::CaseInsensitive), any) << found.toStdString();
+            }
+        }
+    }
+    // A number or a date typed over its own column: the nearest row, no
+    // search by text.
+    TMemTable t;
+    t.FieldDefs().Add(S("COD"), ftInteger);
+    t.FieldDefs().Add(S("D"), ftDate);
+    t.CreateDataSet();
+    for (int i = 0; i < 5; ++i)
+        t.AppendRecord({(i + 1) * 10, QDate(2026, 1 + i, 1)});
+    t.SetIndexFieldNames(S("COD"));
+    FindNearestValue(&t, S("25"));
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 30);
+    FindNearestValue(&t, S("7"));
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 10);
+    t.SetIndexFieldNames(S("D"));
+    FindNearestValue(&t, DateToStr(QDate(2026, 3, 15)));
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 40);
+}
+
 TEST(DBUtilsTest, SharedCellBitmapAndCellText)
 {
     EXPECT_EQ(CellBitmapUsers(), 0);
