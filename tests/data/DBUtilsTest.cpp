@@ -394,6 +394,37 @@ TEST(DBUtilsTest, FindNearestValueKeepsToTheRowsShown)
     EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 40);
 }
 
+// Typed over a query from the server, sorted heeding case as a grid sorts
+// it, read whole or a rowset at a time: a text goes to the nearest row that
+// starts with it, else to the first that does in any case among the rows
+// read ("în" past "șir" to "ÎN plată"), else stays at the nearest.
+TEST_F(DBUtilsServerTest, FindNearestValueOverAQueryFindsARowInAnyCase)
+{
+    for (const TFetchMode mode : {fmAll, fmOnDemand}) {
+        SCOPED_TRACE(mode == fmAll ? "all rows" : "on demand");
+        TDBQuery q;
+        q.SetConnection(Conn.get());
+        q.FetchOptions().Mode = mode;
+        q.FetchOptions().RowsetSize = 4;
+        q.SetSQL(S("SELECT cod, den FROM (VALUES (1, 'Țară'), (2, 'În curs'), (3, 'ÎN plată'), (4, 'șir'), "
+                   "(5, 'în urmă'), (6, 'Zăvor')) v(cod, den) ORDER BY cod"));
+        q.Open();
+        ASSERT_TRUE(AddFieldIndex(&q, S("den"), true, false));
+        q.SetIndexName(FieldIndexName(S("den"), false));
+        const struct {
+            const char* Typed;
+            const char* All;       // found with every row read
+            const char* FourRead;  // found among the first four rows read
+        } typings[] = {{"în", "în urmă", "ÎN plată"}, {"în u", "în urmă", "șir"}, {"ș", "șir", "șir"},
+                       {"ț", "Țară", "Țară"},          {"z", "Zăvor", "ÎN plată"}};
+        for (const auto& t : typings) {
+            SCOPED_TRACE(t.Typed);
+            FindNearestValue(&q, S(t.Typed));
+            EXPECT_EQ(q.FieldByName(S("den"))->AsString(), S(mode == fmAll ? t.All : t.FourRead));
+        }
+    }
+}
+
 TEST(DBUtilsTest, SharedCellBitmapAndCellText)
 {
     EXPECT_EQ(CellBitmapUsers(), 0);
