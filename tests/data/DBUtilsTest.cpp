@@ -268,6 +268,7 @@ TEST(DBUtilsTest, SortingByOneFieldReusesItsIndex)
 // does, in every order a list is sorted in: an index heeding case put "în"
 // after every "Î…" and went to the row past them. In an order that folds
 // case, the first such row; without one, the nearest in the index's order.
+// Each keystroke moves the cursor at most once.
 TEST(DBUtilsTest, FindNearestValueGoesToARowStartingWithTheTextInAnyCase)
 {
     const QString pair = S("\xF0\x90\x90\x80"), lowerPair = S("\xF0\x90\x90\xA8");
@@ -301,7 +302,13 @@ TEST(DBUtilsTest, FindNearestValueGoesToARowStartingWithTheTextInAnyCase)
             t.FindNearest({key});
             const QString nearest = t.FieldByName(S("DEN"))->AsString();
             t.Last();
+            int scrolls = 0;
+            t.AfterScroll = [&](TDataSet*) { ++scrolls; };
             FindNearestValue(&t, key);
+            t.AfterScroll = nullptr;
+            // One keystroke moves once: a detail list re-reads, and scroll
+            // handlers run, once.
+            EXPECT_LE(scrolls, 1);
             const QString found = t.FieldByName(S("DEN"))->AsString();
             const auto first = std::find_if(view.begin(), view.end(), begins);
             if (first == view.end()) {
