@@ -171,8 +171,9 @@ TEST(FindText, RomanianLettersAreFoundInEitherCase)
         dlg->SetSearchText(S(c.Typed));
         dlg->bFindClick();
         EXPECT_EQ(dlg->EndReached(), c.Record == 0);
-        if (c.Record)
+        if (c.Record) {
             EXPECT_EQ(f.Table.RecNo(), c.Record);
+        }
 
         QTreeWidget tree;
         auto* root = new QTreeWidgetItem(&tree, {S("Clienți")});
