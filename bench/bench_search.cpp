@@ -10,11 +10,14 @@
 // process grew by, the heap still held, and the table's own size. And a
 // view design file of 30,000 extra columns read as a search form reads it,
 // against one of 3,000: a reader in time in proportion to the file takes
-// ten times as long, not a hundred.
+// ten times as long, not a hundred. And a text typed over a list of 100,000
+// rows sorted heeding case, as a grid searches each keystroke, against the
+// index's nearest row alone: a text some row starts with, and one none does.
 #include "BenchSupport.h"
 
 #include "framework/core/CoreState.h"
 #include "framework/core/TavrGlobals.h"
+#include "framework/data/TavrDBUtils.h"
 #include "framework/search/TavrDBDataView.h"
 #include "framework/search/TavrDBDataViewProps.h"
 #include "framework/search/TavrSearchFilterRow.h"
@@ -55,6 +58,12 @@ const bool RatiosNamed = [] {
     // Linear: ten times the columns, ten times the work; the time comes out
     // 13 to 25 times on a shared machine, where the larger file no longer
     // fits the caches. A quadratic reader takes a hundred.
+    // Typing over a sorted list of 100,000 rows: a text some row starts with
+    // costs what the index's nearest row costs; one no row starts with, in
+    // an order heeding case, is looked for in any case row by row.
+    ReportRatio("typing over a sorted list, a text found / nearest row", "BM_TypeOverListFound", "BM_TypeOverListNearest");
+    ReportRatio("typing over a sorted list, a text no row starts with / nearest row", "BM_TypeOverListMissed",
+                "BM_TypeOverListNearest");
     ReportRatio("view design read, 30,000 / 3,000 columns", "BM_ViewDesignRead/30000", "BM_ViewDesignRead/3000",
                 30);
     // The same for a display list that opens every column's entry and
@@ -432,6 +441,46 @@ void BM_ViewDesignReadOpenEntries(benchmark::State& state)
     }
 }
 
+// A list of names sorted heeding case, as a grid sorts it by a title click.
+TMemTable& SortedNames()
+{
+    static TMemTable* table = [] {
+        auto* t = new TMemTable;
+        t->FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+        t->FieldDefs().Add(QStringLiteral("DEN"), ftString, 40);
+        t->CreateDataSet();
+        const QString starts[] = {QStringLiteral("Articol"), QStringLiteral("În curs"), QStringLiteral("Țară"),
+                                  QStringLiteral("șurub"), QStringLiteral("Zăvor")};
+        const int rows = int(BenchSize(100000));
+        for (int i = 0; i < rows; ++i)
+            t->AppendRecord({i, QStringLiteral("%1 %2").arg(starts[i % 5]).arg(i, 6, 10, QLatin1Char('0'))});
+        AddFieldIndex(t, QStringLiteral("DEN"), true, false);
+        t->SetIndexName(FieldIndexName(QStringLiteral("DEN"), false));
+        return t;
+    }();
+    return *table;
+}
+
+// The keystrokes of one text typed, each searched as the grid searches it.
+void TypeOverList(benchmark::State& state, const QString& text, bool nearestOnly)
+{
+    TMemTable& table = SortedNames();
+    for (auto _ : state) {
+        for (qsizetype n = 1; n <= text.size(); ++n) {
+            if (nearestOnly)
+                table.FindNearest({text.left(n)});
+            else
+                FindNearestValue(&table, text.left(n));
+        }
+        benchmark::DoNotOptimize(table.RecNo());
+    }
+}
+
+// The index's nearest row alone, as typing searched before it looked in any case.
+void BM_TypeOverListNearest(benchmark::State& state) { TypeOverList(state, QStringLiteral("Țară 0"), true); }
+void BM_TypeOverListFound(benchmark::State& state) { TypeOverList(state, QStringLiteral("Țară 0"), false); }
+void BM_TypeOverListMissed(benchmark::State& state) { TypeOverList(state, QStringLiteral("Țqrx y"), false); }
+
 } // namespace
 
 // Memory first, while the process has freed nothing it keeps.
@@ -441,5 +490,8 @@ BENCHMARK(BM_ShowSearchFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableViewFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowSearchFilterKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableViewFilterKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeOverListNearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeOverListFound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeOverListMissed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewDesignRead)->Arg(BenchSize(3000))->Arg(BenchSize(30000))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewDesignReadOpenEntries)->Arg(BenchSize(10000))->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "framework/data/TavrDBUtils.h"
+
 #include "framework/core/TavrGlobals.h"
 #include "framework/core/TavrHolder.h"
 #include "framework/core/TexteCtrl32.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -380,15 +382,27 @@ void FindNearestValue(TDataSet* dataSet, const QString& value)
     if (!table)
         return;
     try {
-        table->FindNearest({value});
         // An index that heeds case puts "în" after every "Î…", by its code
         // points: the nearest row there ("Ț…") starts with nothing typed,
         // though "În curs" does. Typing finds a row in any case, as the
-        // title's check and the search of an unsorted list compare.
+        // title's check and the search of an unsorted list compare. The
+        // nearest row is weighed where it lies, without going there: one
+        // keystroke moves the cursor once (a detail query re-read twice,
+        // scroll handlers run twice, when the nearest row was visited first).
         const QList<TField*> fields = table->IndexFields();
-        if (!value.isEmpty() && !table->IsEmpty() && !fields.isEmpty() && IsTextFieldType(fields[0]->DataType()) &&
-            !fields[0]->AsString().startsWith(value, Qt::CaseInsensitive))
-            table->Locate(fields[0]->FieldName(), value, TLocateOptions(loCaseInsensitive | loPartialKey));
+        bool nearestStarts = true;
+        if (!value.isEmpty() && !fields.isEmpty() && IsTextFieldType(fields[0]->DataType())) {
+            table->CheckBrowseMode();
+            const int nearest = table->NearestPosition({value});
+            if (nearest < 0)
+                return;
+            table->SetDisplayRecord(nearest);
+            const auto shown = qScopeGuard([table] { table->SetDisplayRecord(-1); });
+            nearestStarts = fields[0]->AsString().startsWith(value, Qt::CaseInsensitive);
+        }
+        if (nearestStarts ||
+            !table->Locate(fields[0]->FieldName(), value, TLocateOptions(loCaseInsensitive | loPartialKey)))
+            table->FindNearest({value});
     } catch (const std::exception&) {
         TraceIgnoredError(QStringLiteral("FindNearestValue"));
     }

@@ -721,17 +721,20 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
     canvas.setFont(column->Title()->Font);
     QRect textRect = rect.adjusted(TitleIndent(column), 0, -2, 0);
     QString caption = column->Title()->PatchCaption();
+    int flags = int(QtAlign(column->Title()->Alignment) | Qt::AlignVCenter) | Qt::TextSingleLine;
     if (d->FSearchMode && column->Index() == d->FSearchColumn && !d->FSearchText.isEmpty()) {
         const TField* field = column->Field();
         const bool matches = field && field->AsString().compare(d->FSearchText, Qt::CaseInsensitive) == 0;
         canvas.fillRect(textRect, ToQColor(matches ? clBlue : clRed));
         text = clWhite;
         caption = d->FSearchText;
+    } else {
+        // Only a caption marks its shortcut with "&": in a typed text the
+        // "&" was dropped and the letter after it underlined.
+        flags |= Qt::TextShowMnemonic;
     }
     canvas.setPen(ToQColor(text));
-    canvas.drawText(textRect, int(QtAlign(column->Title()->Alignment) | Qt::AlignVCenter) | Qt::TextSingleLine |
-                                  Qt::TextShowMnemonic,
-                    caption);
+    canvas.drawText(textRect, flags, caption);
     DrawSortMark(canvas, rect, column, back);
     // The control follows the props as they change; painting only places it.
     if (column->Title()->ButtonProps()->Active())

@@ -29,14 +29,6 @@ QString WithoutLastWord(QString s)
 
 } // namespace
 
-QString AsciiUpper(QString s)
-{
-    for (QChar& c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return s;
-}
-
 TTavrDBSearchGrid::TTavrDBSearchGrid(QWidget* parent) : TTavrDBGrid(parent)
 {
     SetOptions(Options() | dgRowSelect | dgAlwaysShowSelection);

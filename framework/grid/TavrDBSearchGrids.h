@@ -9,9 +9,6 @@
 
 #include <QPointer>
 
-// Upper case of the letters a to z only, as the find dialog compares.
-QString AsciiUpper(QString s);
-
 class TTavrDBSearchGrid : public TTavrDBGrid {
     Q_OBJECT
 public:

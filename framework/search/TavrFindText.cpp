@@ -6,7 +6,6 @@
 #include "framework/core/TimerClock.h"
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/TavrDBGrid.h"
-#include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/look/Panel.h"
 #include "framework/search/SearchState.h"
 #include "platform/Trace.h"
@@ -27,7 +26,9 @@
 
 namespace {
 
-bool Contains(const QString& value, const QString& text) { return AsciiUpper(value).contains(text); }
+// The text typed is in capitals (every letter): folding only a..z of the
+// value missed "ș" and "î" for the "Ș" and "Î" typed.
+bool Contains(const QString& value, const QString& text) { return value.contains(text, Qt::CaseInsensitive); }
 
 // The text of a grid cell as the user reads it.
 QString CellText(TTavrDBColumn* column, TField* field)
@@ -540,10 +541,10 @@ void TFrmFindText::FindRich(bool FromStart)
     auto* rich = qobject_cast<QTextEdit*>(FTarget.data());
     if (!rich || !ReadText())
         return;
-    const QString upper = AsciiUpper(rich->toPlainText());
     if (FromStart)
         FCurrentPos = 0;
-    const qsizetype at = upper.indexOf(FText, FCurrentPos);
+    // Folded letter by letter, so a place found is that place in the text.
+    const qsizetype at = rich->toPlainText().indexOf(FText, FCurrentPos, Qt::CaseInsensitive);
     FTextFound = at >= 0;
     if (!FTextFound) {
         ShowEnd(true);

@@ -735,11 +735,16 @@ bool TMemTable::FindKey(const QVariantList& keyValues)
 void TMemTable::FindNearest(const QVariantList& keyValues)
 {
     CheckBrowseMode();
+    if (const int position = NearestPosition(keyValues); position >= 0)
+        GotoPosition(position);
+}
+
+int TMemTable::NearestPosition(const QVariantList& keyValues) const
+{
     const QVariantList key = ConvertIndexKey(keyValues);
     if (FView.empty())
-        return;
-    const int position = LowerBound(key, true);
-    GotoPosition(qMin(position, int(FView.size()) - 1));
+        return -1;
+    return qMin(LowerBound(key, true), int(FView.size()) - 1);
 }
 
 void TMemTable::SetRange(const QVariantList& startValues, const QVariantList& endValues)

@@ -76,6 +76,8 @@ public:
     void GotoNearest();
     bool FindKey(const QVariantList& keyValues);
     void FindNearest(const QVariantList& keyValues);
+    // The position FindNearest goes to, without going there (-1: no records).
+    int NearestPosition(const QVariantList& keyValues) const;
     // Shows only records whose leading index fields lie between the two
     // keys, both included (fewer values than fields compare a prefix).
     void SetRange(const QVariantList& startValues, const QVariantList& endValues);

@@ -268,6 +268,7 @@ TEST(DBUtilsTest, SortingByOneFieldReusesItsIndex)
 // does, in every order a list is sorted in: an index heeding case put "în"
 // after every "Î…" and went to the row past them. In an order that folds
 // case, the first such row; without one, the nearest in the index's order.
+// Each keystroke moves the cursor at most once.
 TEST(DBUtilsTest, FindNearestValueGoesToARowStartingWithTheTextInAnyCase)
 {
     const QString pair = S("\xF0\x90\x90\x80"), lowerPair = S("\xF0\x90\x90\xA8");
@@ -301,7 +302,13 @@ TEST(DBUtilsTest, FindNearestValueGoesToARowStartingWithTheTextInAnyCase)
             t.FindNearest({key});
             const QString nearest = t.FieldByName(S("DEN"))->AsString();
             t.Last();
+            int scrolls = 0;
+            t.AfterScroll = [&](TDataSet*) { ++scrolls; };
             FindNearestValue(&t, key);
+            t.AfterScroll = nullptr;
+            // One keystroke moves once: a detail list re-reads, and scroll
+            // handlers run, once.
+            EXPECT_LE(scrolls, 1);
             const QString found = t.FieldByName(S("DEN"))->AsString();
             const auto first = std::find_if(view.begin(), view.end(), begins);
             if (first == view.end()) {
@@ -311,6 +318,116 @@ TEST(DBUtilsTest, FindNearestValueGoesToARowStartingWithTheTextInAnyCase)
             } else {
                 EXPECT_EQ(found, nearest);
             }
+        }
+    }
+}
+
+// The same typing over a list narrowed by a filter (its text or its
+// handler), a range, over an empty list and a column of numbers or dates:
+// the row found is one the list shows, a list that shows nothing stays as it
+// is, and a key that is not text goes to the nearest row.
+TEST(DBUtilsTest, FindNearestValueKeepsToTheRowsShown)
+{
+    const QStringList names{S("Țară"), S("În curs"), S("ÎN plată"), S("Anulată"), S("șir"), S("Ș vechi")};
+    const struct {
+        const char* Name;
+        const char* Filter;  // a filter's text; null: none
+        bool Handler;        // OnFilterRecord leaves the codes 1 and 5 out
+        bool Range;          // only the names from "Î" to "Ț"
+        bool Empty;          // a filter no row passes
+    } cases[] = {{"plain", nullptr, false, false, false},
+                 {"filter text", "COD <> 1", false, false, false},
+                 {"filter handler", nullptr, true, false, false},
+                 {"range", nullptr, false, true, false},
+                 {"empty", "COD < 0", false, false, true}};
+    for (const auto& c : cases) {
+        for (const char* order : {"DEN", "DEN:N"}) {
+            TMemTable t;
+            t.FieldDefs().Add(S("COD"), ftInteger);
+            t.FieldDefs().Add(S("DEN"), ftString, 30);
+            t.CreateDataSet();
+            for (int i = 0; i < names.size(); ++i)
+                t.AppendRecord({i, names[i]});
+            t.SetIndexFieldNames(S(order));
+            if (c.Filter) {
+                t.SetFilter(S(c.Filter));
+                t.SetFiltered(true);
+            }
+            if (c.Handler) {
+                t.SetOnFilterRecord([&](TDataSet* d, bool& accept) {
+                    const int cod = d->FieldByName(S("COD"))->AsInteger();
+                    accept = cod != 1 && cod != 5;
+                });
+                t.SetFiltered(true);
+            }
+            if (c.Range)
+                t.SetRange({S("Î")}, {S("Ț")});
+            std::vector<QString> view;
+            for (t.First(); !t.Eof(); t.Next())
+                view.push_back(t.FieldByName(S("DEN"))->AsString());
+            ASSERT_EQ(view.empty(), c.Empty);
+            for (const char* key : {"în", "ÎN P", "ș", "Ș", "an", "x", "Ț"}) {
+                SCOPED_TRACE(std::string(c.Name) + " " + order + " " + key);
+                t.First();
+                FindNearestValue(&t, S(key));
+                if (c.Empty) {
+                    EXPECT_TRUE(t.IsEmpty());
+                    continue;
+                }
+                const QString found = t.FieldByName(S("DEN"))->AsString();
+                EXPECT_NE(std::find(view.begin(), view.end(), found), view.end()) << found.toStdString();
+                const bool any = std::any_of(view.begin(), view.end(), [&](const QString& name) {
+                    return name.startsWith(S(key), Qt::CaseInsensitive);
+                });
+                EXPECT_EQ(found.startsWith(S(key), Qt::CaseInsensitive), any) << found.toStdString();
+            }
+        }
+    }
+    // A number or a date typed over its own column: the nearest row, no
+    // search by text.
+    TMemTable t;
+    t.FieldDefs().Add(S("COD"), ftInteger);
+    t.FieldDefs().Add(S("D"), ftDate);
+    t.CreateDataSet();
+    for (int i = 0; i < 5; ++i)
+        t.AppendRecord({(i + 1) * 10, QDate(2026, 1 + i, 1)});
+    t.SetIndexFieldNames(S("COD"));
+    FindNearestValue(&t, S("25"));
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 30);
+    FindNearestValue(&t, S("7"));
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 10);
+    t.SetIndexFieldNames(S("D"));
+    FindNearestValue(&t, DateToStr(QDate(2026, 3, 15)));
+    EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 40);
+}
+
+// Typed over a query from the server, sorted heeding case as a grid sorts
+// it, read whole or a rowset at a time: a text goes to the nearest row that
+// starts with it, else to the first that does in any case among the rows
+// read ("în" past "șir" to "ÎN plată"), else stays at the nearest.
+TEST_F(DBUtilsServerTest, FindNearestValueOverAQueryFindsARowInAnyCase)
+{
+    for (const TFetchMode mode : {fmAll, fmOnDemand}) {
+        SCOPED_TRACE(mode == fmAll ? "all rows" : "on demand");
+        TDBQuery q;
+        q.SetConnection(Conn.get());
+        q.FetchOptions().Mode = mode;
+        q.FetchOptions().RowsetSize = 4;
+        q.SetSQL(S("SELECT cod, den FROM (VALUES (1, 'Țară'), (2, 'În curs'), (3, 'ÎN plată'), (4, 'șir'), "
+                   "(5, 'în urmă'), (6, 'Zăvor')) v(cod, den) ORDER BY cod"));
+        q.Open();
+        ASSERT_TRUE(AddFieldIndex(&q, S("den"), true, false));
+        q.SetIndexName(FieldIndexName(S("den"), false));
+        const struct {
+            const char* Typed;
+            const char* All;       // found with every row read
+            const char* FourRead;  // found among the first four rows read
+        } typings[] = {{"în", "în urmă", "ÎN plată"}, {"în u", "în urmă", "șir"}, {"ș", "șir", "șir"},
+                       {"ț", "Țară", "Țară"},          {"z", "Zăvor", "ÎN plată"}};
+        for (const auto& t : typings) {
+            SCOPED_TRACE(t.Typed);
+            FindNearestValue(&q, S(t.Typed));
+            EXPECT_EQ(q.FieldByName(S("den"))->AsString(), S(mode == fmAll ? t.All : t.FourRead));
         }
     }
 }

@@ -21,9 +21,11 @@
 #include "platform/dataset/Values.h"
 #include "support/ProgramFormats.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1001,4 +1003,39 @@ TEST(GridPaint, AfterACalculationReopenedTheTableItsFieldsReadTheCurrentRecord)
     ASSERT_EQ(table.RecNo(), 1);
     EXPECT_EQ(table.FieldByName("COD")->Value(), QVariant(11));
     EXPECT_EQ(table.FieldByName("ETICHETA")->Value(), QVariant("#11"));
+}
+
+// A text typed over a sortable column shows in its title as typed: "&"
+// taken as a caption's shortcut mark vanished and underlined the letter
+// after it, so "W&w&w&w&" showed no wider than "Wwww".
+TEST(GridPaint, TheTitleShowsATypedAmpersandAsTyped)
+{
+    TThemeScope theme(TTavrThemeMode::Normal);
+    const auto inked = [](const char* typed, const char* shot) {
+        TGridFixture f(Codes(5));
+        TTavrDBColumn* den = f.Col("DEN");
+        den->Sortable = true;
+        den->SetWidth(220);
+        f.Grid.SetSelectedIndex(den->Index());
+        f.Type(&f.Grid, QString::fromLatin1(typed));
+        EXPECT_EQ(f.Grid.SearchText(), QString::fromLatin1(typed));
+        const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(den->Index()), 0);
+        const QImage image = f.Render();
+        EXPECT_TRUE(image.copy(title).save(ArtifactFile(QString::fromLatin1(shot))));
+        // The white text's extent on the red or blue box, past the sort mark.
+        const QRect box = title.adjusted(f.Grid.TitleIndent(den), 1, -3, -1);
+        int left = box.right(), right = box.left();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::min({c.red(), c.green(), c.blue()}) > 170) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        return std::make_pair(right - left, QFontMetrics(den->Title()->Font).horizontalAdvance(QStringLiteral("&&&")));
+    };
+    const auto ampersands = inked("W&w&w&w&", "grid_title_typed_ampersand.png");
+    const auto plain = inked("Wwww", "grid_title_typed_plain.png");
+    EXPECT_GE(ampersands.first, plain.first + ampersands.second);
 }

@@ -147,6 +147,60 @@ TEST(FindText, TreeNodesAndRichText)
     EXPECT_TRUE(dlg->EndReached());
 }
 
+// The text typed is made capitals letter by letter (ș to Ș, î to Î); the
+// records, the tree and the rich text are searched folding every letter as
+// well, so a Romanian letter in either case is found (folding only a to z
+// found none), and in the rich text the selection covers the word found.
+TEST(FindText, RomanianLettersAreFoundInEitherCase)
+{
+    TStateGuard state{SearchState};
+    const struct {
+        const char* Typed;
+        int Record;  // 1-based; 0: none
+        int At;      // in the rich text; -1: none
+    } cases[] = {{"ș", 2, 8}, {"ȘIR", 2, 8}, {"în curs", 3, 13}, {"ÎN", 3, 13}, {"ța", 4, 22}, {"țar", 4, 22},
+                 {"ăla", 4, 25}, {"â", 0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TGridFixture f({S("A")});
+        for (const char* text : {"x", "un șir", "ÎN CURS", "ȚARĂLA"})
+            f.Table.AppendRecord({S(text)});
+        f.Table.First();
+        TFrmFindText::Execute(nullptr, &f.Grid, QString());
+        TFrmFindText* dlg = TFrmFindText::Instance();
+        dlg->SetSearchText(S(c.Typed));
+        dlg->bFindClick();
+        EXPECT_EQ(dlg->EndReached(), c.Record == 0);
+        if (c.Record) {
+            EXPECT_EQ(f.Table.RecNo(), c.Record);
+        }
+
+        QTreeWidget tree;
+        auto* root = new QTreeWidgetItem(&tree, {S("Clienți")});
+        new QTreeWidgetItem(root, {S("Un șir")});
+        new QTreeWidgetItem(root, {S("În curs")});
+        new QTreeWidgetItem(root, {S("ȚARĂLA")});
+        tree.setCurrentItem(root);
+        TFrmFindText::ExecuteTree(nullptr, &tree, S(c.Typed));
+        const int nodes[] = {0, 0, 1, 2, 3};
+        EXPECT_EQ(tree.currentItem() == root ? 0 : root->indexOfChild(tree.currentItem()) + 1,
+                  c.Record ? nodes[c.Record] : 0);
+
+        QTextEdit rich;
+        rich.setPlainText(S("Factura șir, ÎN CURS; ȚARĂLA"));
+        TFrmFindText::ExecuteRich(nullptr, &rich, QString());
+        dlg = TFrmFindText::Instance();
+        dlg->SetSearchText(S(c.Typed));
+        dlg->bFindClick();
+        if (c.At < 0) {
+            EXPECT_TRUE(dlg->EndReached());
+            continue;
+        }
+        EXPECT_EQ(rich.textCursor().selectionStart(), c.At);
+        EXPECT_EQ(rich.textCursor().selectedText().toUpper(), S(c.Typed).toUpper());
+    }
+}
+
 // The dialog follows the focus to another searchable control of the form it
 // was opened from, on its own clock; a string grid of a single row is
 // nothing to search and is passed over.
