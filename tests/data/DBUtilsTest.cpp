@@ -6,6 +6,7 @@
 #include "framework/data/TavrUserRights.h"
 #include "ErpTestSupport.h"
 #include "platform/FormatSettings.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "support/StateGuard.h"
@@ -401,6 +402,83 @@ TEST(DBUtilsTest, FindNearestValueKeepsToTheRowsShown)
     EXPECT_EQ(t.FieldByName(S("COD"))->AsInteger(), 40);
 }
 
+// One keystroke, as a list bound to controls sees it: a record being edited
+// is posted once, the cursor moves at most once (one BeforeScroll, one
+// AfterScroll, one change told to the data source, none when it stays), and
+// afterwards every field, calculated ones too, answers the row moved to:
+// the nearest row is weighed where it lies, and that read must not linger.
+TEST(DBUtilsTest, FindNearestValueMovesOnceAndShowsTheRowItMovedTo)
+{
+    const struct {
+        const char* Typed;
+        bool Editing;      // the current record is being edited when typing starts
+        const char* Found; // the row the cursor is on afterwards
+    } cases[] = {
+        // Sorted by code points: "Zăvor", "ÎN plată", "În curs", "Ș vechi", "șir", "Țară".
+        {"în", false, "ÎN plată"},  // the nearest ("Ș vechi") starts with nothing typed
+        {"ț", false, "Țară"},       // the nearest starts with it
+        {"x", false, "ÎN plată"},   // none does: the nearest
+        {"z", false, "Zăvor"},      // the current row itself, found in any case
+        {"", false, "Zăvor"},       // nothing typed: the first row
+        {"în", true, "ÎN plată"},   // the edit is posted, then the search
+        {"ș", true, "șir"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + (c.Editing ? " editing" : ""));
+        TMemTable t;
+        const auto add = [&t](TField* f, const char* name, int size, TFieldKind kind) {
+            f->SetFieldName(S(name));
+            f->SetSize(size);
+            f->SetFieldKind(kind);
+            f->SetDataSet(&t);
+        };
+        add(new TIntegerField(&t), "COD", 0, fkData);
+        add(new TStringField(&t), "DEN", 30, fkData);
+        add(new TStringField(&t), "ETICHETA", 40, fkCalculated);
+        t.OnCalcFields = [](TDataSet* d) {
+            d->FieldByName(S("ETICHETA"))->SetAsString(d->FieldByName(S("COD"))->AsString() + S(" ") +
+                                                       d->FieldByName(S("DEN"))->AsString());
+        };
+        t.Open();
+        const QStringList names{S("Țară"), S("În curs"), S("ÎN plată"), S("șir"), S("Ș vechi"), S("Zăvor")};
+        for (int i = 0; i < names.size(); ++i)
+            t.AppendRecord({i + 1, names[i]});
+        t.SetIndexFieldNames(S("DEN"));
+        t.Locate(S("DEN"), S("Zăvor"), {});
+        // A calculated value read before typing is cached for this row.
+        ASSERT_EQ(t.FieldByName(S("ETICHETA"))->AsString(), S("6 Zăvor"));
+        if (c.Editing) {
+            t.Edit();
+            t.FieldByName(S("DEN"))->SetAsString(S("Zăvor nou"));
+        }
+        std::vector<std::string> events;
+        t.BeforePost = [&](TDataSet*) { events.push_back("BeforePost"); };
+        t.AfterPost = [&](TDataSet*) { events.push_back("AfterPost"); };
+        t.BeforeScroll = [&](TDataSet*) { events.push_back("BeforeScroll"); };
+        t.AfterScroll = [&](TDataSet*) { events.push_back("AfterScroll"); };
+        TDataSource source;
+        source.SetDataSet(&t);
+        source.OnDataChange = [&](QObject*, TField*) { events.push_back("DataChange"); };
+
+        FindNearestValue(&t, S(c.Typed));
+
+        EXPECT_EQ(t.State(), dsBrowse);
+        const QString den = t.FieldByName(S("DEN"))->AsString();
+        EXPECT_EQ(den, S(c.Found));
+        EXPECT_EQ(t.FieldByName(S("ETICHETA"))->AsString(), t.FieldByName(S("COD"))->AsString() + S(" ") + den);
+        // The row a grid paints as current is the one the fields answer.
+        t.SetDisplayRecord(t.DisplayIndex());
+        EXPECT_EQ(t.FieldByName(S("DEN"))->AsString(), den);
+        // A post tells the list once more.
+        const auto moves = std::count(events.begin(), events.end(), std::string("AfterScroll"));
+        EXPECT_LE(moves, 1);
+        EXPECT_EQ(std::count(events.begin(), events.end(), std::string("BeforeScroll")), moves);
+        EXPECT_EQ(std::count(events.begin(), events.end(), std::string("BeforePost")), c.Editing ? 1 : 0);
+        EXPECT_EQ(std::count(events.begin(), events.end(), std::string("AfterPost")), c.Editing ? 1 : 0);
+        EXPECT_LE(std::count(events.begin(), events.end(), std::string("DataChange")), (c.Editing ? 1 : 0) + moves);
+    }
+}
+
 // Typed over a query from the server, sorted heeding case as a grid sorts
 // it, read whole or a rowset at a time: a text goes to the nearest row that
 // starts with it, else to the first that does in any case among the rows
@@ -424,11 +502,16 @@ TEST_F(DBUtilsServerTest, FindNearestValueOverAQueryFindsARowInAnyCase)
             const char* FourRead;  // found among the first four rows read
         } typings[] = {{"în", "în urmă", "ÎN plată"}, {"în u", "în urmă", "șir"}, {"ș", "șir", "șir"},
                        {"ț", "Țară", "Țară"},          {"z", "Zăvor", "ÎN plată"}};
+        int scrolls = 0;
+        q.AfterScroll = [&](TDataSet*) { ++scrolls; };
         for (const auto& t : typings) {
             SCOPED_TRACE(t.Typed);
+            scrolls = 0;
             FindNearestValue(&q, S(t.Typed));
             EXPECT_EQ(q.FieldByName(S("den"))->AsString(), S(mode == fmAll ? t.All : t.FourRead));
+            EXPECT_EQ(scrolls, 1) << "one move a keystroke, rows read on demand or not";
         }
+        q.AfterScroll = nullptr;
     }
 }
 

@@ -221,6 +221,44 @@ TEST(SearchGrid, TheSearchTextStandsInTheTitleOnRedWhenNoRowStartsWithIt)
     EXPECT_EQ(titleColour(), ToQColor(ColorToRGB(8551528)).rgb() & 0xFFFFFF);
 }
 
+// Each key typed over a list sorted heeding case moves the cursor once,
+// also when the nearest row ("șir", past every "Î…") starts with nothing
+// typed and the search goes on to a row that does in any case: scroll
+// handlers (a detail list re-reading) run once a key, and the title judges
+// the row moved to (tests/artifacts/search_grid_typed_in_any_case.png).
+TEST(SearchGrid, EachKeyMovesTheCursorOnceToARowStartingWithTheTextInAnyCase)
+{
+    TSearchFixture f;
+    int cod = 10;
+    for (const char* name : {"Țară", "În curs", "ÎN plată", "șir"})
+        f.Table.AppendRecord({QString::fromUtf8(name), cod++});
+    f.Table.First();
+    int before = 0, after = 0;
+    f.Table.BeforeScroll = [&](TDataSet*) { ++before; };
+    f.Table.AfterScroll = [&](TDataSet*) { ++after; };
+    const struct {
+        const char* Key;
+        const char* Found;
+    } keys[] = {{"î", "ÎN plată"}, {"n", "ÎN plată"}, {" ", "ÎN plată"}, {"c", "În curs"}, {"x", "șir"}};
+    QString typed;
+    for (const auto& k : keys) {
+        typed += QString::fromUtf8(k.Key);
+        SCOPED_TRACE(typed.toStdString());
+        before = after = 0;
+        f.TypeCharacters(QString::fromUtf8(k.Key));
+        EXPECT_EQ(f.Grid.SearchText(), typed);
+        EXPECT_EQ(f.Current(), QString::fromUtf8(k.Found));
+        EXPECT_EQ(after, 1);
+        EXPECT_EQ(before, 1);
+        const bool starts = f.Current().startsWith(typed, Qt::CaseInsensitive);
+        EXPECT_EQ(f.TitleColour(), ToQColor(ColorToRGB(starts ? 8551528 : clRed)).rgb() & 0xFFFFFF);
+    }
+    f.Table.BeforeScroll = f.Table.AfterScroll = nullptr;
+    f.Grid.SetSearchText(QString());
+    f.TypeCharacters(QString::fromUtf8("în c"));
+    EXPECT_TRUE(f.Grid.grab().save(ArtifactFile(QStringLiteral("search_grid_typed_in_any_case.png"))));
+}
+
 // The typed text's title cell is painted whole, its edge too: the view
 // paints opaquely, so a pixel left out keeps whatever was there before (a
 // neighbour's after a resize or a scroll, garbage in a grab).
