@@ -98,6 +98,7 @@ void TDataSet::Destroying()
 
 void TDataSet::OpenCursor()
 {
+    ForgetReadContext();
     FState = dsOpening;
     try {
         InternalOpen();
@@ -116,6 +117,7 @@ void TDataSet::OpenCursor()
     }
     FState = dsBrowse;
     FCurrent = InternalRecordCount() > 0 ? 0 : -1;
+    ForgetReadContext();
     FBof = true;
     FEof = FCurrent < 0;
     FCalcRow = -2;
@@ -142,6 +144,7 @@ void TDataSet::CloseCursor()
     ++FCloses;
     FState = dsInactive;
     FCurrent = -1;
+    ForgetReadContext();
     FBof = FEof = true;
     ClearBuffers();
     FreeDefaultFields();
@@ -233,6 +236,7 @@ void TDataSet::MoveTo(int position)
     FCurrent = position;
     FCalcRow = -2;
     FDisplayOverride = -1;
+    ForgetReadContext();
     DataEvent(deDataSetScroll, FCurrent - old);
 }
 
@@ -330,6 +334,7 @@ void TDataSet::SetState(TDataSetState state)
         return;
     FState = state;
     FDisplayOverride = -1;
+    ForgetReadContext();
     FModified = false;
     DataEvent(deUpdateState, 0);
 }
@@ -392,12 +397,14 @@ void TDataSet::BeginInsertAppend(bool append)
     FCalcRow = -2;
     FState = dsInsert;
     FDisplayOverride = -1;
+    ForgetReadContext();
     FBof = FEof = false;
     try {
         TFlagGuard guard(FInNewRecord, true);
         DoEvent(OnNewRecord);
     } catch (...) {
         FState = dsBrowse;
+        ForgetReadContext();
         FEditValues.clear();
         FInsertPosition = -1;
         DataEvent(deUpdateState, 0);
@@ -434,6 +441,7 @@ void TDataSet::Post()
     FCurrent = position >= 0 ? position : qMin(inserting ? FInsertPosition : FCurrent, count - 1);
     if (count == 0)
         FCurrent = -1;
+    ForgetReadContext();
     FEditValues.clear();
     FInsertPosition = -1;
     FCalcRow = -2;
@@ -484,6 +492,7 @@ void TDataSet::Delete()
     FEditValues.clear();
     const int count = InternalRecordCount();
     FCurrent = count == 0 ? -1 : qMin(FCurrent, count - 1);
+    ForgetReadContext();
     FBof = FEof = count == 0;
     FCalcRow = -2;
     if (FState != dsBrowse)
@@ -598,6 +607,7 @@ void TDataSet::SetDisplayRecord(int displayIndex)
         return;
     FDisplayOverride = target;
     FCalcRow = -2;
+    ForgetReadContext();
 }
 
 // Position (in InternalRecordAt terms) of the record field reads answer
@@ -638,6 +648,35 @@ QVariant TDataSet::GetFieldValue(const TField* field) const
     if (Editing() && (FDisplayOverride < 0 || FDisplayOverride == DisplayIndex()))
         return FEditValues.value(index);
     return QVariant();
+}
+
+qint64 TDataSet::StoredRecordNow() const
+{
+    if (FState != dsBrowse || FDisplayOverride >= 0)
+        return StoredRecordElsewhere();
+    if (FCurrent < 0)
+        return -1;
+    const qint64 record = InternalRecordAt(FCurrent);
+    FReadRecord = quint32(record);
+    FReadStore = FRecordStore;
+    return record;
+}
+
+const TRecordStore* TDataSet::ReadContextNow() const
+{
+    if (!FRecordStore)
+        return nullptr;
+    const qint64 record = StoredRecordNow();
+    if (record < 0)
+        return nullptr;
+    FReadRecord = quint32(record);
+    return FRecordStore;
+}
+
+bool TDataSet::ReadContextHolds() const
+{
+    return FState == dsBrowse && FDisplayOverride < 0 && FReadStore == FRecordStore && FCurrent >= 0 &&
+           FCurrent < InternalRecordCount() && FReadRecord == InternalRecordAt(FCurrent);
 }
 
 // The stored record a read answers from (StoredRecordOf) while the
@@ -719,9 +758,15 @@ void TDataSet::CalcFields() const
     if (!OnCalcFields)
         return;
     TFlagGuard guard(FCalculating, true);
+    // The handler runs for the row shown, which a search sets without a
+    // word (TCalculatedReads), and may move the cursor: reads answer from
+    // the record they find, before it and after it.
+    ForgetReadContext();
     try {
         OnCalcFields(const_cast<TDataSet*>(this));
+        ForgetReadContext();
     } catch (...) {
+        ForgetReadContext();
         // The values the handler made before it raised are no row's: kept,
         // the next read of the row answered with them as if finished. It
         // is calculated again instead.
@@ -1081,6 +1126,7 @@ bool TDataSet::RecordAccepted(qint64 record) const
     auto* self = const_cast<TDataSet*>(this);
     self->FState = dsFilter;
     FFilterRecord = record;
+    ForgetReadContext();
     bool accept = true;
     try {
         if (FFilterExpression)
@@ -1092,10 +1138,12 @@ bool TDataSet::RecordAccepted(qint64 record) const
     } catch (...) {
         self->FState = saved;
         FFilterRecord = savedRecord;
+        ForgetReadContext();
         throw;
     }
     self->FState = saved;
     FFilterRecord = savedRecord;
+    ForgetReadContext();
     return accept;
 }
 

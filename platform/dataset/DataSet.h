@@ -118,6 +118,11 @@ public:
             ++FCurrent;
             FCalcRow = -2;
             FDisplayOverride = -1;
+            // The read context of the new record, made here once for the
+            // reads of all its fields.
+            FReadStore = FRecordStore;
+            if (FRecordStore)
+                FReadRecord = quint32(InternalRecordAt(FCurrent));
             return;
         }
         MoveBy(1);
@@ -227,6 +232,18 @@ public:
         record = quint32(stored);
         return stored >= 0 ? FRecordStore : nullptr;
     }
+    // The same for a stored field of this dataset's own (FieldNo above 0,
+    // not calculated), which a field asks for at every read: while the
+    // dataset browses its current record, the store and the record kept
+    // since the last move (the read context) answer with one test, the
+    // rest goes through ReadContextNow.
+    const TRecordStore* ReadContext(quint32& record) const
+    {
+        const TRecordStore* store = FReadStore ? FReadStore : ReadContextNow();
+        Q_ASSERT(!FReadStore || ReadContextHolds());
+        record = FReadRecord;
+        return store;
+    }
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldFieldValue(const TField* field) const;
     void DataEvent(TDataEvent event, qintptr info)
@@ -269,7 +286,11 @@ protected:
     virtual QVariant InternalGetValue(qint64 record, const TField& field) const = 0;
     // The store whose record numbers InternalRecordAt hands out, or null
     // (see StoredValue); its values must be what InternalGetValue answers.
-    void SetRecordStore(const TRecordStore* store) { FRecordStore = store; }
+    void SetRecordStore(const TRecordStore* store)
+    {
+        FRecordStore = store;
+        ForgetReadContext();
+    }
     // inserting: a new record, which was shown at insertPosition; otherwise
     // the current record. Returns the record's position afterwards (-1 when
     // the cursor no longer shows it).
@@ -368,28 +389,39 @@ protected:
         if (field->DataSet() != this || field->FieldKind() == fkCalculated)
             return -1;
         // Browsing the current record, the most common read.
-        if (FState == dsBrowse && FDisplayOverride < 0) {
-            if (FCurrent != FCurrentStoredAt) {
-                FCurrentStored = FCurrent >= 0 ? InternalRecordAt(FCurrent) : -1;
-                FCurrentStoredAt = FCurrent;
-            }
-            return FCurrentStored;
+        if (FReadStore) {
+            Q_ASSERT(ReadContextHolds());
+            return FReadRecord;
         }
-        return StoredRecordElsewhere();
+        return StoredRecordNow();
     }
     // The records' order changed (a record put in or taken out, the order
-    // made anew or another one shown): the stored record kept for the
-    // current position is asked for again at the next read.
+    // made anew or another one shown): the record of the read context may
+    // stand elsewhere now.
     void OrderChanged() const
     {
-        FCurrentStoredAt = kNoStoredAt;
+        ForgetReadContext();
         ++FOrderChanges;
     }
 
 private:
     void TellDataSources(TDataEvent event, qintptr info);
+    // StoredRecordOf without a read context: makes one when browsing the
+    // current record.
+    qint64 StoredRecordNow() const;
+    // ReadContext without one: makes it when it may be, else answers as
+    // StoredValue does.
+    const TRecordStore* ReadContextNow() const;
     // StoredRecordOf in every state but browsing the current record.
     qint64 StoredRecordElsewhere() const;
+    // Everything that changes the record a read answers from (a move, a
+    // state, another row shown, the records or their order, the store, a
+    // calculation or a filter that may do any of these) lets the read
+    // context go; it is made again at the next read.
+    void ForgetReadContext() const { FReadStore = nullptr; }
+    // Whether the read context is the current record's as browsing reads
+    // it (checked by the debug build at every read that trusts it).
+    bool ReadContextHolds() const;
     void DoEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
     void OpenCursor();
     void CloseCursor();
@@ -443,12 +475,13 @@ private:
     TFieldDefs FFieldDefs;
     TDataSetState FState = dsInactive;
     int FCurrent = -1;
-    // The stored record at FCurrentStoredAt, kept between reads of the
-    // current record's fields: a walk reads several fields at each record.
-    static constexpr int kNoStoredAt = -2;
-    mutable int FCurrentStoredAt = kNoStoredAt;
-    mutable qint64 FCurrentStored = -1;
     const TRecordStore* FRecordStore = nullptr;
+    // The read context: while the dataset browses its current record, the
+    // store (FRecordStore) and the record in it its stored fields answer
+    // from, kept between reads (a walk reads several fields at each
+    // record); null when a read must find its record first.
+    mutable const TRecordStore* FReadStore = nullptr;
+    mutable quint32 FReadRecord = 0;
     int FInsertPosition = -1;
     int FDisplayOverride = -1;
     bool FBof = true;

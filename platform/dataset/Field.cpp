@@ -92,13 +92,23 @@ void TField::SetDisplayFormat(const QString& value)
     PropertyChanged();
 }
 
+// The store and the record in it a read of this field answers from
+// directly, null where it goes the general way (no dataset, a calculated
+// field, a value from elsewhere).
+Q_ALWAYS_INLINE const TRecordStore* TField::StoredRecord(quint32& record) const
+{
+    if (!FDataSet || FFieldNo < 1 || FFieldKind == fkCalculated)
+        return nullptr;
+    return FDataSet->ReadContext(record);
+}
+
 QVariant TField::Value() const
 {
+    quint32 record;
+    if (const TRecordStore* store = StoredRecord(record))
+        return store->Value(record, FFieldNo - 1);
     if (!FDataSet)
         DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName), this);
-    quint32 record;
-    if (const TRecordStore* store = FDataSet->StoredValue(this, record))
-        return store->Value(record, FFieldNo - 1);
     return FDataSet->GetFieldValue(this);
 }
 
@@ -142,7 +152,7 @@ QString TField::AsString() const
 {
     // A stored text is its own edit text: read without a QVariant on the way.
     quint32 record;
-    if (const TRecordStore* store = FDataSet ? FDataSet->StoredValue(this, record) : nullptr;
+    if (const TRecordStore* store = StoredRecord(record);
         store && IsTextFieldType(FDataType) && store->Kind(FFieldNo - 1) == vkText) {
         TStoredText text;
         if (!store->TextOf(record, FFieldNo - 1, text))
@@ -162,7 +172,7 @@ Q_ALWAYS_INLINE bool TField::StoredInteger(qint64& number) const
     default: return false;
     }
     quint32 record;
-    const TRecordStore* store = FDataSet ? FDataSet->StoredValue(this, record) : nullptr;
+    const TRecordStore* store = StoredRecord(record);
     if (!store || store->Kind(FFieldNo - 1) != vkInt)
         return false;
     number = store->IntegerOf(record, FFieldNo - 1);

@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <functional>
 
+class TRecordStore;
+
 class TField : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString FieldName READ FieldName WRITE SetFieldName)
@@ -130,6 +132,7 @@ private:
     friend class TDataSet;
     friend class TFields; // reads the name in place while searching
     QString GetTextViaEvent(bool displayText) const;
+    const TRecordStore* StoredRecord(quint32& record) const;
     // The value of a whole-number field whose dataset keeps it as one in a
     // record store (0 for null); false: read it the general way.
     bool StoredInteger(qint64& number) const;

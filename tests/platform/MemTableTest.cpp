@@ -3695,3 +3695,115 @@ TEST(MemTable, ReadsAfterEveryChangeOfTheCurrentRecordAnswerFromIt)
         other.reset();
     }
 }
+
+// Reads while the cursor browses its record answer from what the cursor
+// keeps of it between moves. Every way a read comes to answer from
+// elsewhere while the cursor stays where it is (another row shown, the
+// edit buffer, a key being set, the record a filter weighs, the record a
+// search by a calculated field weighs, a calculation that moves the
+// cursor) or the record's values change under it (another cursor's
+// edit) is followed by reads of a text, a whole number and a date that
+// answer from there. Every field is read just before each change.
+TEST(MemTable, ReadsAnswerFromWhereTheyAreAfterTheCursorStaysOnItsRecord)
+{
+    struct TCase {
+        const char* path;
+        std::function<QString(TMemTable&)> change;
+        const char* read;
+    };
+    // ID, S and the day of D, as the record read holds them.
+    const auto read = [](TDataSet& t) {
+        return QStringLiteral("%1 %2 %3")
+            .arg(t.FieldByName("ID")->AsInteger())
+            .arg(t.FieldByName("S")->AsString())
+            .arg(t.FieldByName("D")->Value().toDate().day());
+    };
+    std::unique_ptr<TMemTable> other;
+    bool moveOnce = false;
+    const TCase cases[] = {
+        {"another row shown", [&](TMemTable& t) { t.SetDisplayRecord(2); return read(t); }, "3 s3 4"},
+        {"the current row shown again",
+         [&](TMemTable& t) {
+             t.SetDisplayRecord(2);
+             read(t);
+             t.SetDisplayRecord(-1);
+             return read(t);
+         },
+         "1 s1 2"},
+        {"editing",
+         [&](TMemTable& t) {
+             t.Edit();
+             t.FieldByName("ID")->SetAsInteger(9);
+             t.FieldByName("S")->SetAsString("e");
+             return read(t);
+         },
+         "9 e 2"},
+        {"inserting", [&](TMemTable& t) { t.Insert(); return read(t); }, "0  0"},
+        {"setting a key",
+         [&](TMemTable& t) {
+             t.SetIndexFieldNames("S");
+             t.First();
+             read(t);
+             t.SetKey();
+             return read(t);
+         },
+         "0  0"},
+        {"a filter weighing each record",
+         [&](TMemTable& t) {
+             QStringList weighed;
+             t.SetOnFilterRecord([&](TDataSet* d, bool&) { weighed << read(*d); });
+             t.SetFiltered(true);
+             return weighed.join('|') + '|' + read(t);
+         },
+         "1 s1 2|2 s2 3|3 s3 4|4 s4 5|5 s5 6|1 s1 2"},
+        {"a search by a calculated field",
+         [&](TMemTable& t) {
+             EXPECT_TRUE(t.Locate("C", "s4!"));
+             return read(t);
+         },
+         "4 s4 5"},
+        {"a calculation that moves the cursor",
+         [&](TMemTable& t) {
+             moveOnce = true;
+             const QString calculated = t.FieldByName("C")->AsString();
+             return calculated + ' ' + read(t);
+         },
+         "s2! 2 s2 3"},
+        {"another cursor's edit of its values",
+         [&](TMemTable& t) {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             other->First();
+             other->Edit();
+             other->FieldByName("S")->SetAsString("o");
+             other->FieldByName("D")->SetValue(QDate(2024, 1, 20));
+             other->Post();
+             return read(t);
+         },
+         "1 o 20"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        TMemTable t;
+        for (const auto& [name, field] : {std::pair<const char*, TField*>{"ID", new TIntegerField(&t)},
+                                          {"S", new TStringField(&t)}, {"D", new TDateField(&t)},
+                                          {"C", new TStringField(&t)}}) {
+            field->SetFieldName(name);
+            field->SetSize(20);
+            field->SetDataSet(&t);
+        }
+        t.FieldByName("C")->SetFieldKind(fkCalculated);
+        t.OnCalcFields = [&](TDataSet* d) {
+            if (std::exchange(moveOnce, false))
+                d->Next();
+            d->FieldByName("C")->SetValue(d->FieldByName("S")->AsString() + "!");
+        };
+        t.Open();
+        for (int id = 1; id <= 5; ++id)
+            t.AppendRecord({id, QStringLiteral("s%1").arg(id), QDate(2024, 1, 1).addDays(id)});
+        t.First();
+        ASSERT_EQ(read(t), "1 s1 2");
+        EXPECT_EQ(c.change(t), c.read);
+        other.reset();
+    }
+}
