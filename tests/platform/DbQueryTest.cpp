@@ -543,6 +543,62 @@ TEST_F(DbCachedUpdates, InsideTheCallersTransactionGoodChangesWaitForTheCaller)
     Conn->Rollback();
 }
 
+// Reads of the current record after the query put another record at its
+// position without a move of its own: a refresh that read the server's
+// rows anew (their records numbered again), and a reconcile handler shown
+// the failed record alone, the records shown as before afterwards. Every
+// field is read just before, as a walk reads them.
+TEST_F(DbCachedUpdates, ReadsAnswerFromTheRecordShownAfterTheQueryShowsOthers)
+{
+    const auto read = [this] {
+        return QStringLiteral("%1 %2 %3")
+            .arg(Q->FieldByName(QStringLiteral("codgest"))->AsInteger())
+            .arg(Q->FieldByName(QStringLiteral("den"))->AsString())
+            .arg(Q->FieldByName(QStringLiteral("valoare"))->Value().toDouble());
+    };
+    struct TCase {
+        const char* path;
+        std::function<QString()> change;
+        const char* read;
+    };
+    const TCase cases[] = {
+        {"a refresh after the server took away a row before it",
+         [&] {
+             Q->Last();
+             read();
+             Conn->ExecSQL(QStringLiteral("DELETE FROM gest WHERE codgest = 1"));
+             Q->Refresh();
+             return read();
+         },
+         "3 Trei 30"},
+        {"a reconcile handler shown the failed record",
+         [&] {
+             Q->AppendRecord({5, QStringLiteral("Cinci"), -1}); // breaks the check
+             Q->First();
+             read();
+             QString failed;
+             Q->OnReconcileError = [&](TDataSet*, const EDatabaseError&, TUpdateStatus, TReconcileAction& action) {
+                 failed = read();
+                 action = raSkip;
+             };
+             EXPECT_EQ(Q->ApplyUpdates(), 1);
+             Q->OnReconcileError = nullptr;
+             const QString now = read();
+             Q->CancelUpdates();
+             return failed + '|' + now;
+         },
+         "5 Cinci -1|1 Unu 10"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.change(), QLatin1String(c.read));
+        for (TField* f : Q->Fields())
+            EXPECT_EQ(f->Value(), f->OldValue()) << qPrintable(f->FieldName());
+        Conn->ExecSQL(QStringLiteral("DELETE FROM gest; INSERT INTO gest VALUES (1, 'Unu', 10), (2, 'Doi', 20), (3, 'Trei', 30)"));
+        Q->Refresh();
+    }
+}
+
 TEST_F(DbCachedUpdates, FilterChangesShowsRecordsByTheirChange)
 {
     Change(1, "den", QStringLiteral("Modificat"));

@@ -3807,3 +3807,122 @@ TEST(MemTable, ReadsAnswerFromWhereTheyAreAfterTheCursorStaysOnItsRecord)
         other.reset();
     }
 }
+
+// Reads of the current record after changes made from outside the cursor's
+// own moves: another cursor over the same records, or a handler that runs
+// within a move or a search, changes which record stands at the cursor's
+// position or takes it away, while the cursor itself is not moved. Each
+// read answers from the record the cursor shows now, as its stored values
+// read the general way (OldValue) answer. All the fields are read just
+// before each change, as a walk reads them.
+TEST(MemTable, ReadsAnswerFromTheRecordShownAfterChangesFromOutsideTheCursor)
+{
+    struct TCase {
+        const char* path;
+        std::function<QString(TMemTable& t, TMemTable& other)> change;
+        const char* read;
+    };
+    // ID, S and the day of D, as the record read holds them.
+    const auto read = [](TDataSet& t) {
+        return QStringLiteral("%1 %2 %3")
+            .arg(t.FieldByName("ID")->AsInteger())
+            .arg(t.FieldByName("S")->AsString())
+            .arg(t.FieldByName("D")->Value().toDate().day());
+    };
+    const auto row = [](int id) { return QVariantList{id, QStringLiteral("s%1").arg(id), QDate(2024, 1, 1).addDays(id)}; };
+    const TCase cases[] = {
+        {"another cursor empties the table and adds a record",
+         [&](TMemTable& t, TMemTable& other) {
+             t.SetRecNo(3);
+             read(t);
+             other.EmptyDataSet();
+             other.AppendRecord(row(7));
+             return read(t);
+         },
+         "7 s7 8"},
+        {"another cursor's undo takes away the record it is on",
+         [&](TMemTable& t, TMemTable& other) {
+             t.SetCachedUpdates(true);
+             other.AppendRecord(row(6));
+             t.Last();
+             read(t);
+             other.CancelUpdates();
+             return read(t);
+         },
+         "5 s5 6"},
+        {"another cursor's edit takes the record it is on out of its filter",
+         [&](TMemTable& t, TMemTable& other) {
+             t.SetFilter("ID < 9");
+             t.SetFiltered(true);
+             t.SetRecNo(2);
+             read(t);
+             other.SetRecNo(2);
+             other.Edit();
+             other.FieldByName("ID")->SetAsInteger(9);
+             other.Post();
+             return read(t);
+         },
+         "3 s3 4"},
+        {"a scroll handler deletes, through another cursor, the record moved to",
+         [&](TMemTable& t, TMemTable& other) {
+             QString moved;
+             t.AfterScroll = [&](TDataSet*) {
+                 moved = read(t);
+                 EXPECT_TRUE(other.Locate("ID", t.FieldByName("ID")->AsInteger()));
+                 other.Delete();
+             };
+             t.Next();
+             t.AfterScroll = nullptr;
+             return moved + '|' + read(t);
+         },
+         "2 s2 3|3 s3 4"},
+        {"a row shown, then the next record",
+         [&](TMemTable& t, TMemTable&) {
+             t.SetDisplayRecord(3);
+             const QString shown = read(t);
+             t.Next();
+             return shown + '|' + read(t);
+         },
+         "4 s4 5|2 s2 3"},
+        {"a row's calculation, then the current record shown again",
+         [&](TMemTable& t, TMemTable&) {
+             t.SetDisplayRecord(3);
+             const QString calculated = t.FieldByName("C")->AsString();
+             t.SetDisplayRecord(-1);
+             return calculated + '|' + read(t);
+         },
+         "s4!|1 s1 2"},
+        {"searches whose results are calculated, the current record's already",
+         [&](TMemTable& t, TMemTable&) {
+             t.FieldByName("C")->AsString();
+             const QString own = t.Lookup("ID", 1, "C").toString();
+             const QString other = t.Lookup("ID", 4, "C").toString();
+             return own + ' ' + other + '|' + read(t);
+         },
+         "s1! s4!|1 s1 2"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        TMemTable t;
+        for (const auto& [name, field] : {std::pair<const char*, TField*>{"ID", new TIntegerField(&t)},
+                                          {"S", new TStringField(&t)}, {"D", new TDateField(&t)},
+                                          {"C", new TStringField(&t)}}) {
+            field->SetFieldName(name);
+            field->SetSize(20);
+            field->SetDataSet(&t);
+        }
+        t.FieldByName("C")->SetFieldKind(fkCalculated);
+        t.OnCalcFields = [](TDataSet* d) { d->FieldByName("C")->SetValue(d->FieldByName("S")->AsString() + "!"); };
+        t.Open();
+        for (int id = 1; id <= 5; ++id)
+            t.AppendRecord(row(id));
+        TMemTable other;
+        other.CloneCursor(&t);
+        for (t.First(); !t.Eof(); t.Next())
+            read(t);
+        t.First();
+        EXPECT_EQ(c.change(t, other), c.read);
+        for (const char* name : {"ID", "S", "D"})
+            EXPECT_EQ(t.FieldByName(name)->Value(), t.FieldByName(name)->OldValue()) << name;
+    }
+}
