@@ -3863,6 +3863,16 @@ TEST(MemTable, ReadsAnswerFromTheRecordShownAfterChangesFromOutsideTheCursor)
              return read(t);
          },
          "3 s3 4"},
+        {"a filter handler weighing each record, the cursor on another",
+         [&](TMemTable& t, TMemTable&) {
+             t.Last();
+             read(t);
+             QStringList weighed;
+             t.SetOnFilterRecord([&](TDataSet* d, bool&) { weighed << read(*d); });
+             t.SetFiltered(true);
+             return weighed.join('|') + '|' + read(t);
+         },
+         "1 s1 2|2 s2 3|3 s3 4|4 s4 5|5 s5 6|1 s1 2"},
         {"a scroll handler deletes, through another cursor, the record moved to",
          [&](TMemTable& t, TMemTable& other) {
              QString moved;
@@ -3895,6 +3905,7 @@ TEST(MemTable, ReadsAnswerFromTheRecordShownAfterChangesFromOutsideTheCursor)
         {"searches whose results are calculated, the current record's already",
          [&](TMemTable& t, TMemTable&) {
              t.FieldByName("C")->AsString();
+             read(t);
              const QString own = t.Lookup("ID", 1, "C").toString();
              const QString other = t.Lookup("ID", 4, "C").toString();
              return own + ' ' + other + '|' + read(t);
