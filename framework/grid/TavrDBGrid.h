@@ -375,6 +375,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void Paint(QPainter& canvas) override;
     virtual void DoRefreshButtonClick();
+    // A typed text stands in the column's title (the type-ahead's here, a
+    // search grid's own search): the title's control steps aside for it.
+    virtual bool TitleTyped(const TTavrDBColumn* column) const;
 
 private:
     void DrawDataCell(QPainter& canvas, const QRect& rect, int dataCol, TTavrDBColumn* column, TGridDrawState state,

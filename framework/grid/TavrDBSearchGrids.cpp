@@ -2,7 +2,6 @@
 
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/TavrDBColumn.h"
-#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -347,16 +346,10 @@ void TTavrDBSearchGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int d
     // view paints opaquely, so an edge left unpainted kept another column's
     // pixels after a resize or scroll), and painting the title places its
     // control, which otherwise stayed where the column was before a width
-    // change.
+    // change; it also puts the control aside while a text is typed
+    // (TitleTyped).
     TTavrDBGrid::DrawTitleCell(canvas, rect, dataCol, column, state);
-    const bool typedHere = DataToRawColumn(dataCol) == FSearchColumn && !FSearch.isEmpty();
-    // The title's control is a widget over the title: while a text is typed
-    // it steps aside, as the title's marks do under the text's box. Left in
-    // place, a control filling the title hid the typed text whole, and one
-    // on the text's side covered its end.
-    if (TTavrDBColumnTitleCtrl* ctrl = static_cast<TTavrDBColumn*>(column)->Title()->Ctrl())
-        ctrl->SetCovered(typedHere);
-    if (!typedHere)
+    if (!TitleTyped(static_cast<TTavrDBColumn*>(column)))
         return;
     const bool lines = (Options() & dgColLines) && (Options() & dgRowLines);
     const QRect r = lines ? rect.adjusted(1, 1, -1, -1) : rect;
@@ -364,6 +357,11 @@ void TTavrDBSearchGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int d
     canvas.setPen(ToQColor(FExactMatch ? clHighlightText : clWhite));
     canvas.setBrush(ToQColor(FExactMatch ? ExactMatchColor : clRed));
     DrawCellText(canvas, r, lines ? 1 : 2, lines ? 1 : 2, FSearch, column->Alignment(), false);
+}
+
+bool TTavrDBSearchGrid::TitleTyped(const TTavrDBColumn* column) const
+{
+    return DataToRawColumn(column->Index()) == FSearchColumn && !FSearch.isEmpty();
 }
 
 void TTavrDBSearchGrid::RefreshRecords()

@@ -51,6 +51,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DoRefreshButtonClick() override;
+    bool TitleTyped(const TTavrDBColumn* column) const override;
     // A column hidden, shown or moved may put another in the search place:
     // the rows are ordered by it (a column moved onto or off the place too).
     void LayoutChanged() override;
