@@ -5,6 +5,7 @@
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBSearchGrids.h"
+#include "platform/Colors.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -250,3 +251,32 @@ TEST(GridTypedTitle, TheTitleControlStepsAsideInBothGrids)
     ASSERT_TRUE(SaveSheet(shots, QStringLiteral("grid_typed_title_control.png")));
 }
 
+// The title's colour says how the current row stands to the typed text, by
+// each grid's own rule: the data grid's type-ahead is blue only while the
+// row's whole value is the text (in any case), red otherwise; the search
+// grid is neutral while the row starts with the text, red while none does.
+TEST(GridTypedTitle, TheTitlesColourSaysHowTheRowMatchesTheText)
+{
+    const QRgb blue = ToQColor(clBlue).rgb() & 0xFFFFFF, red = ToQColor(clRed).rgb() & 0xFFFFFF,
+               neutral = ToQColor(ColorToRGB(8551528)).rgb() & 0xFFFFFF;
+    struct TCase {
+        const char* keys;
+        QRgb data, search;
+    };
+    const TCase cases[] = {
+        {"în curs", blue, neutral}, {"ĂÂÎȘȚ", blue, neutral}, {"în c", red, neutral},
+        {"ța", red, neutral},       {"țx", red, red},
+    };
+    for (const TGridKind kind : {DataGrid, SearchGrid})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, typed %2")
+                             .arg(QLatin1String(KindName(kind)), QString::fromUtf8(c.keys))
+                             .toStdString());
+            TTypedFixture f(kind);
+            f.Type(QString::fromUtf8(c.keys));
+            const QImage titles = f.ShownTitles();
+            const QRect title = f.Title().translated(0, f.Grid->viewport()->pos().y());
+            EXPECT_EQ(titles.pixel(title.right() - 4, title.center().y()) & 0xFFFFFF,
+                      kind == DataGrid ? c.data : c.search);
+        }
+}
