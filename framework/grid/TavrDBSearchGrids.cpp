@@ -48,13 +48,19 @@ void TTavrDBSearchGrid::SetSearchText(const QString& value)
         FExactMatch = false;
 }
 
-int TTavrDBSearchGrid::MatchSearch(const QString& s) const
+int TTavrDBSearchGrid::MatchSearchText(const QString& s) const
 {
     // Case folded as the data set's searches fold it (Qt's folding of every
     // letter): folding only a..z missed "În" for "în".
     if (FCaseInsensitive)
         return int(s.indexOf(FSearch, 0, Qt::CaseInsensitive)) + 1;
     return int(s.indexOf(FSearch)) + 1;
+}
+
+int TTavrDBSearchGrid::SearchColumn() const
+{
+    const TColumn* column = TypedColumn();
+    return column ? column->Index() : -1;
 }
 
 TColumn* TTavrDBSearchGrid::TypedColumn() const
@@ -299,7 +305,7 @@ void TTavrDBSearchGrid::DropLastLetter() { TypeKey(QString(QChar(8))); }
 void TTavrDBSearchGrid::TakeNextWord()
 {
     const QString value = SearchValue();
-    if (MatchSearch(value) != 1)
+    if (MatchSearchText(value) != 1)
         return;
     int i = int(FSearch.size());
     while (i < value.size() && value[i] != QLatin1Char(' '))

@@ -152,14 +152,9 @@ TEST(GridTypedTitle, TheTitleShowsTheTextAsTyped)
                                  .arg(QLatin1String(KindName(kind)), moved ? ", moved after a hidden column" : "", keys)
                                  .toStdString());
                 TTypedFixture f(kind, moved);
-                if (kind == SearchGrid) {
-                    ASSERT_EQ(static_cast<TTavrDBSearchGrid*>(f.Grid.get())->SearchColumn(),
-                              f.Grid->DataToRawColumn(f.Den->Index()));
-                }
+                ASSERT_EQ(f.Grid->SearchColumn(), f.Den->Index());
                 f.Type(keys);
-                const QString text = kind == SearchGrid ? static_cast<TTavrDBSearchGrid*>(f.Grid.get())->SearchText()
-                                                        : f.Grid->SearchText();
-                ASSERT_EQ(text, shown);
+                ASSERT_EQ(f.Grid->SearchText(), shown);
                 titles << f.ShownTitle();
                 if (!moved)
                     shots << f.ShownTitles();
@@ -280,3 +275,53 @@ TEST(GridTypedTitle, TheTitlesColourSaysHowTheRowMatchesTheText)
                       kind == DataGrid ? c.data : c.search);
         }
 }
+
+// A caller holding either grid as a data grid (a form, the editor's
+// pick-lists) reads and changes the text the grid shows and searches: the
+// typed text, its column, the upper-cased first letter, where the text
+// stands in a value, and a text cleared while the title shows it. Each is
+// checked after "ța" was typed into DEN, through the data grid's type.
+TEST(GridTypedTitle, ACallerHoldingADataGridReachesTheTextTheGridShows)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(TTypedFixture&, TTavrDBGrid&, const QImage& untyped)> check;
+    };
+    const TCase cases[] = {
+        {"the text read", [](TTypedFixture&, TTavrDBGrid& g, const QImage&) { EXPECT_EQ(g.SearchText(), "ța"); }},
+        {"the column read",
+         [](TTypedFixture& f, TTavrDBGrid& g, const QImage&) { EXPECT_EQ(g.SearchColumn(), f.Den->Index()); }},
+        {"where the text stands in a value",
+         [](TTypedFixture&, TTavrDBGrid& g, const QImage&) {
+             EXPECT_EQ(g.MatchSearchText(QStringLiteral("Țară")), 1);
+             EXPECT_EQ(g.MatchSearchText(QStringLiteral("o țară")), 3);
+             EXPECT_EQ(g.MatchSearchText(QStringLiteral("BIROU")), 0);
+         }},
+        {"the text cleared",
+         [](TTypedFixture& f, TTavrDBGrid& g, const QImage& untyped) {
+             g.SetSearchText(QString());
+             EXPECT_TRUE(f.Grid->SearchText().isEmpty());
+             EXPECT_EQ(f.ShownTitles(), untyped) << "the cleared text still stands in the title";
+             f.Type(QStringLiteral("b"));
+             EXPECT_EQ(f.Grid->SearchText(), "B") << "typed after the clearing: a new search";
+         }},
+        {"the first letter left as typed",
+         [](TTypedFixture& f, TTavrDBGrid& g, const QImage&) {
+             g.SetSearchText(QString());
+             g.ChangeCase = false;
+             f.Type(QStringLiteral("masa"));
+             EXPECT_EQ(f.Grid->SearchText(), "masa");
+             EXPECT_EQ(f.Table.FieldByName(QStringLiteral("DEN"))->AsString(), "MASA ROTUNDA");
+         }},
+    };
+    for (const TGridKind kind : {DataGrid, SearchGrid})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(KindName(kind)), QLatin1String(c.name)).toStdString());
+            TTypedFixture f(kind);
+            const QImage untyped = f.ShownTitles();
+            f.Type(QString::fromUtf8("ța"));
+            ASSERT_NE(f.ShownTitles(), untyped);
+            c.check(f, *f.Grid, untyped);
+        }
+}
+

@@ -62,7 +62,7 @@ struct TSearchFixture {
     // The colour of the search column's title, away from its text.
     QRgb TitleColour()
     {
-        const QRect title = Grid.CellRect(Grid.SearchColumn(), 0);
+        const QRect title = Grid.CellRect(Grid.DataToRawColumn(Grid.SearchColumn()), 0);
         QImage image(Grid.viewport()->size(), QImage::Format_ARGB32);
         Grid.viewport()->render(&image);
         return image.pixel(title.right() - 3, title.center().y()) & 0xFFFFFF;
@@ -203,7 +203,7 @@ TEST(SearchGrid, KeepingTheSourceOrderUntilTheUserSorts)
 TEST(SearchGrid, TheSearchTextStandsInTheTitleOnRedWhenNoRowStartsWithIt)
 {
     TSearchFixture f;
-    const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+    const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), 0);
     const auto titleColour = [&] {
         QImage image(f.Grid.viewport()->size(), QImage::Format_ARGB32);
         f.Grid.viewport()->render(&image);
@@ -281,7 +281,7 @@ TEST(SearchGrid, TheSearchTitleCellIsPaintedToItsEdges)
             f.Grid.SetOptions(f.Grid.Options() & ~TDBGridOptions(dgColLines));
         f.Type(QString::fromLatin1(c.typed));
         ASSERT_FALSE(f.Grid.SearchText().isEmpty());
-        const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+        const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), 0);
         const QRgb unpainted = qRgb(1, 254, 3);
         QImage image(f.Grid.viewport()->size(), QImage::Format_RGB32);
         image.fill(unpainted);
@@ -379,14 +379,14 @@ TEST(SearchGrid, TheTypedTextStandsOverTheColumnsOwnTitle)
                 SCOPED_TRACE(QStringLiteral("%1, %2, typed %3").arg(l.name, look.name, t.typed).toStdString());
                 TSearchFixture f;
                 f.Grid.SetOptions(f.Grid.Options() & ~l.off);
-                TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+                TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
                 ASSERT_EQ(den->FieldName(), "DEN");
                 look.apply(f, den);
                 const QImage before = render(f);
                 f.Type(QString::fromLatin1(t.typed));
                 ASSERT_FALSE(f.Grid.SearchText().isEmpty());
                 const QImage typed = render(f);
-                const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+                const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), 0);
                 const bool ring = l.off == TDBGridOptions();
                 const QRect box = ring ? title.adjusted(1, 1, -1, -1) : title;
                 int unpaintedLeft = 0, ringDiffers = 0;
@@ -430,7 +430,7 @@ TEST(SearchGrid, TheSearchColumnsTitleControlFollowsTheColumnWhileATextIsTyped)
         SCOPED_TRACE(c.name);
         TSearchFixture f;
         f.Grid.SetOptions(f.Grid.Options() & ~c.off);
-        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
         den->SetWidth(150);
         TTavrDBColumnTitleCtrlProps props;
         props.SetCtrlType(ctctButton);
@@ -484,7 +484,7 @@ TEST(SearchGrid, TheSearchColumnsTitleControlStepsAsideWhileATextIsTyped)
         for (const TCase& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1, ended by %2").arg(c.name, end == ByDown ? "Down" : "a click").toStdString());
             TSearchFixture f;
-            TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+            TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
             ASSERT_EQ(den->FieldName(), "DEN");
             den->SetWidth(150);
             den->SetAlignment(c.textSide);
@@ -506,7 +506,7 @@ TEST(SearchGrid, TheSearchColumnsTitleControlStepsAsideWhileATextIsTyped)
             // The grab holds the grid's child widgets, as the screen does.
             const QImage typed = f.Grid.grab().toImage();
             EXPECT_FALSE(control->isVisible()) << "the control stood over the typed text";
-            const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+            const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), 0);
             const QRect box = title.adjusted(1, 1, -1, -1);
             const QPoint origin = f.Grid.viewport()->pos();
             for (QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
@@ -517,7 +517,7 @@ TEST(SearchGrid, TheSearchColumnsTitleControlStepsAsideWhileATextIsTyped)
                 shots << untyped.copy(strip) << typed.copy(strip);
                 f.Key(Qt::Key_Down);
             } else {
-                const QPoint at = f.Grid.CellRect(f.Grid.SearchColumn(), f.Grid.TitleOffset() + 1).center();
+                const QPoint at = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), f.Grid.TitleOffset() + 1).center();
                 QMouseEvent press(QEvent::MouseButtonPress, at, f.Grid.viewport()->mapToGlobal(at), Qt::LeftButton,
                                   Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(f.Grid.viewport(), &press);
@@ -599,7 +599,7 @@ TEST(SearchGrid, TypingGoesToAVisibleColumnOnly)
             EXPECT_EQ(titleRow(f), titleRow(fresh));
         }
         const TField* searched = nullptr;
-        const int dataCol = f.Grid.RawToDataColumn(f.Grid.SearchColumn());
+        const int dataCol = f.Grid.SearchColumn();
         if (dataCol >= 0 && dataCol < f.Grid.Columns().Count() && f.Grid.Column(dataCol)->Visible())
             searched = f.Grid.Column(dataCol)->Field();
         EXPECT_EQ(searched ? searched->FieldName() : QString(), c.searchField ? c.searchField : "");
@@ -699,7 +699,7 @@ TEST(SearchGrid, ALayoutChangeKeepsTheTypedTextOnlyInItsOwnColumn)
         for (const TChange& change : c.during)
             change(f);
         EXPECT_EQ(f.Grid.SearchText(), c.left);
-        const int dataCol = f.Grid.RawToDataColumn(f.Grid.SearchColumn());
+        const int dataCol = f.Grid.SearchColumn();
         ASSERT_TRUE(dataCol >= 0 && dataCol < f.Grid.Columns().Count());
         EXPECT_EQ(f.Grid.Column(dataCol)->FieldName(), c.searchField);
         EXPECT_TRUE(f.Grid.Column(dataCol)->Visible());
@@ -738,7 +738,7 @@ TEST(SearchGrid, TheTitleIsItsOwnAgainHoweverTheSearchEnds)
         return TEnd([=](TSearchFixture& f) { f.Key(k, mods); });
     };
     const auto rowPoint = [](TSearchFixture& f) {
-        return f.Grid.CellRect(f.Grid.SearchColumn(), f.Grid.TitleOffset() + 1).center();
+        return f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), f.Grid.TitleOffset() + 1).center();
     };
     struct TCase {
         const char* name;
@@ -784,7 +784,7 @@ TEST(SearchGrid, TheTitleIsItsOwnAgainHoweverTheSearchEnds)
     };
     const auto setUp = [](TSearchFixture& f, Qt::LayoutDirection direction, TAlign align) {
         f.Grid.setLayoutDirection(direction);
-        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
         TTavrDBColumnTitleCtrlProps props;
         props.SetAlign(align);
         props.SetWidth(40);
@@ -832,7 +832,7 @@ TEST(SearchGrid, ATitleCheckBoxSetWhileATextIsTypedShowsItsStateAfter)
     for (const bool ticked : {true, false}) {
         SCOPED_TRACE(ticked ? "ticked while typed" : "left alone");
         TSearchFixture f;
-        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
         // The list is read-only; its title's box is not.
         den->ButtonNotReadOnly = true;
         TTavrDBColumnTitleCtrlProps props;
@@ -888,7 +888,7 @@ TEST(SearchGrid, TypingIntoDateColumns)
     type(QStringLiteral("01"));
     EXPECT_TRUE(grid.SearchText().isEmpty()) << "date and time";
     grid.SetNewFixedCols(1); // the search column is the first after the frozen one
-    ASSERT_EQ(grid.SearchColumn(), grid.IndicatorOffset() + 1);
+    ASSERT_EQ(grid.SearchColumn(), 1);
     type(QStringLiteral("01."));
     EXPECT_EQ(grid.SearchText(), QStringLiteral("01.")) << "a date takes what its field takes";
 }
@@ -899,7 +899,7 @@ TEST(SearchGrid, AClickOrAWheelTurnEmptiesTheSearchText)
     TSearchFixture f;
     f.Type(QStringLiteral("MA"));
     ASSERT_FALSE(f.Grid.SearchText().isEmpty());
-    const QPoint at = f.Grid.CellRect(f.Grid.SearchColumn(), f.Grid.TitleOffset() + 1).center();
+    const QPoint at = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), f.Grid.TitleOffset() + 1).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, f.Grid.viewport()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.Grid.viewport(), &press);
