@@ -158,10 +158,31 @@ void TTavrDBSearchGrid::RepaintSearch()
     InvalidateRow(Row());
 }
 
+bool TTavrDBSearchGrid::InSearchOrder() const
+{
+    const TField* field = SearchField();
+    const auto* table = qobject_cast<const TMemTable*>(DataLink()->DataSet());
+    if (!field || !table)
+        return true;
+    const QList<TField*> fields = table->IndexFields();
+    return !fields.isEmpty() && fields[0]->FieldName().compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+}
+
 void TTavrDBSearchGrid::SearchChanged()
 {
     TField* field = SearchField();
-    if (KeepSourceOrder && !SortedColumn()) {
+    // The nearest row is looked for in the order of the search column only:
+    // in another column's order (the first column frozen, which keeps the
+    // order, or another title clicked) the text was looked for among that
+    // column's values: the cursor went to a row of no use, and a letter
+    // typed for a text column was read as a number of a code column, with a
+    // conversion warning traced at each key. A search in the grid's own
+    // order sorts by its column first, as opening the list does (freezing
+    // itself does not sort); in the source's order or a title's, the first
+    // row in that order that starts with the text is taken.
+    if (!KeepSourceOrder && !SortedColumn() && !InSearchOrder())
+        SortBySearchColumn();
+    if (!InSearchOrder()) {
         if (field && !FSearch.isEmpty())
             DataLink()->DataSet()->Locate(field->FieldName(), FSearch, TLocateOptions(loCaseInsensitive | loPartialKey));
     } else

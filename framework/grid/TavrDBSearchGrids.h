@@ -76,6 +76,9 @@ private:
     void TakeNextLetter();
     // The current row's value in the search column.
     QString SearchValue() const;
+    // The rows stand in the search column's order (a data set that orders
+    // itself on the server is taken to).
+    bool InSearchOrder() const;
     void SearchChanged();
     void RepaintSearch();
     void SortBySearchColumn();

@@ -14,7 +14,9 @@
 #include <functional>
 #include <QWheelEvent>
 #include "platform/Colors.h"
+#include "platform/PlatformState.h"
 #include "platform/dataset/Values.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -891,6 +893,73 @@ TEST(SearchGrid, TypingIntoDateColumns)
     ASSERT_EQ(grid.SearchColumn(), 1);
     type(QStringLiteral("01."));
     EXPECT_EQ(grid.SearchText(), QStringLiteral("01.")) << "a date takes what its field takes";
+}
+
+// Typing looks for the text in the search column's values, in whatever
+// order the rows stand when it starts: after the first column was frozen
+// (which keeps the order) the grid's own order is the old column's, and a
+// search there sorts by the new column first; in the source's order or a
+// title's, the first row in that order that starts with the text is taken.
+// A character the field takes that makes no value yet ("-" into a code)
+// leaves the row. No key traces a conversion warning.
+TEST(SearchGrid, TypingAfterTheSearchColumnChangedSearchesThatColumn)
+{
+    TStateGuard state{PlatformState};
+    QStringList traced;
+    PlatformState.TraceLineReceiver = [&traced](const QString& prefix, const QString& text) {
+        traced.append(prefix + text);
+    };
+    using TChange = std::function<void(TSearchFixture&)>;
+    const TChange freezeFirst = [](TSearchFixture& f) { f.Grid.SetNewFixedCols(1); };
+    const TChange codFirstThenFrozen = [](TSearchFixture& f) {
+        f.Grid.MoveColumnTo(f.Grid.DataToRawColumn(1), f.Grid.DataToRawColumn(0));
+        f.Grid.SetNewFixedCols(1);
+    };
+    const TChange codTitleClicked = [](TSearchFixture& f) {
+        TTavrDBColumn* cod = f.Grid.GetColumnByFieldName(QStringLiteral("COD"));
+        cod->Sortable = true;
+        f.Grid.SetSortedColumn(cod);
+    };
+    const QStringList byDen = {"BIROU", "DULAP", "MASA PATRATA", "MASA ROTUNDA", "SCAUN"};
+    const QStringList byCod = {"SCAUN", "MASA ROTUNDA", "DULAP", "MASA PATRATA", "BIROU"};
+    struct TCase {
+        const char* name;
+        bool keepSourceOrder;
+        TChange change;
+        const char* searchField;
+        QStringList orderBefore; // the order the change leaves, before typing
+        const char* typed;
+        const char* row; // the row's DEN after typing
+        QStringList orderAfter;
+    };
+    const TCase cases[] = {
+        {"DEN frozen, a code typed", false, freezeFirst, "COD", byDen, "3", "DULAP", byCod},
+        {"DEN frozen, another code", false, freezeFirst, "COD", byDen, "4", "MASA PATRATA", byCod},
+        {"DEN frozen, a sign alone", false, freezeFirst, "COD", byDen, "-", "BIROU", byCod},
+        {"COD moved first and frozen, letters typed", false, codFirstThenFrozen, "DEN", byCod, "ma", "MASA PATRATA",
+         byDen},
+        {"COD moved first and frozen, a Romanian letter", false, codFirstThenFrozen, "DEN", byCod, "î", "SCAUN", byDen},
+        {"the source's order, DEN frozen", true, freezeFirst, "COD", byCod, "4", "MASA PATRATA", byCod},
+        {"COD's title clicked, letters typed into DEN", false, codTitleClicked, "DEN", byCod, "ma", "MASA ROTUNDA",
+         byCod},
+        {"the source's order, COD's title clicked", true, codTitleClicked, "DEN", byCod, "du", "DULAP", byCod},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        traced.clear();
+        TSearchFixture f(c.keepSourceOrder);
+        c.change(f);
+        ASSERT_GE(f.Grid.SearchColumn(), 0);
+        EXPECT_EQ(f.Grid.Column(f.Grid.SearchColumn())->FieldName().toStdString(), c.searchField);
+        const auto order = [&f] { return f.Order().join(QLatin1Char(',')).toStdString(); };
+        EXPECT_EQ(order(), c.orderBefore.join(QLatin1Char(',')).toStdString()) << "the change alone sorted the rows";
+        f.Table.First();
+        f.Type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(f.Current().toStdString(), c.row);
+        EXPECT_EQ(f.Grid.SearchText().toUpper(), QString::fromUtf8(c.typed).toUpper());
+        EXPECT_EQ(order(), c.orderAfter.join(QLatin1Char(',')).toStdString());
+        EXPECT_TRUE(traced.isEmpty()) << traced.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // A click or a wheel turn ends the search.
