@@ -836,13 +836,15 @@ bool TTavrDBCustomGrid::TypeAhead(const QString& key)
     if (!EditorMode() && column->Sortable && d->FSortedColumn != column) {
         SetSortedColumn(column);
         const bool date = IsDateField(field);
+        // The column first: the layout's check of the search (LayoutChanged)
+        // finds the mode on with its column in place.
         if (!date) {
-            SetSearchMode(true);
             d->FSearchColumn = index;
+            SetSearchMode(true);
         }
     } else if (!d->FSearchMode && d->FSortedColumn == column && !EditorMode()) {
-        SetSearchMode(true);
         d->FSearchColumn = index;
+        SetSearchMode(true);
     }
     if (!d->FSearchMode || d->FSearchColumn != index || !field)
         return false;
@@ -1633,6 +1635,13 @@ void TTavrDBCustomGrid::LayoutChanged()
         return;
     }
     TCustomDBGrid::LayoutChanged();
+    // The type-ahead runs on the sorted column, known here by its place: a
+    // column moved onto that place took over the typed text (its title
+    // showed it and its control stepped aside) and the next key searched
+    // it. The search ends, as the search grid's does when another column
+    // takes its search place.
+    if (d->FSearchMode && (!d->FSortedColumn || d->FSortedColumn->Index() != d->FSearchColumn))
+        CancelSearch();
     // The platform's layout knows only the indicator as fixed.
     if (d->FFixedCols > 0)
         SetNewFixedCols(d->FFixedCols);

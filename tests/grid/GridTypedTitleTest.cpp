@@ -325,3 +325,65 @@ TEST(GridTypedTitle, ACallerHoldingADataGridReachesTheTextTheGridShows)
         }
 }
 
+// The typed text stays with its column as the layout changes: a column
+// widened or the grid narrowed keep it; a column moved onto its place ends
+// the search in both grids (the data grid showed the text, with the control
+// stepped aside, in the moved column's title and searched that column).
+// Either way the titles are those of a grid laid out so from the start with
+// the text that is left (tests/artifacts/grid_typed_title_layout.png).
+TEST(GridTypedTitle, TheTypedTextStaysWithItsColumnAsTheLayoutChanges)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(TTypedFixture&)> change;
+        bool keeps;
+    };
+    const TCase cases[] = {
+        {"COD moved onto DEN's place",
+         [](TTypedFixture& f) {
+             const TTavrDBColumn* cod = f.Grid->GetColumnByFieldName(QStringLiteral("COD"));
+             f.Grid->MoveColumnTo(f.Grid->DataToRawColumn(cod->Index()), f.Grid->DataToRawColumn(f.Den->Index()));
+         },
+         false},
+        {"DEN widened", [](TTypedFixture& f) { f.Den->SetWidth(230); }, true},
+        {"the grid narrowed", [](TTypedFixture& f) { f.Grid->resize(300, 200); }, true},
+    };
+    QList<QImage> shots;
+    for (const TGridKind kind : {DataGrid, SearchGrid})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(KindName(kind)), QLatin1String(c.name)).toStdString());
+            // One grid after the other: a grid made takes the focus, and the
+            // focus leaving the data grid ends its search.
+            const auto buttons = [](TTypedFixture& g) {
+                TTavrDBColumnTitleCtrlProps props;
+                props.SetAlign(alRight);
+                props.SetWidth(40);
+                props.SetActive(true);
+                for (int i = 0; i < g.Grid->Columns().Count(); ++i)
+                    g.Grid->Column(i)->Title()->SetButtonProps(props);
+            };
+            QImage changed;
+            QString next;
+            {
+                TTypedFixture f(kind);
+                buttons(f);
+                f.Type(QString::fromUtf8("ța"));
+                f.ShownTitles();
+                c.change(f);
+                EXPECT_EQ(f.Grid->SearchText(), c.keeps ? QString::fromUtf8("ța") : QString());
+                changed = f.ShownTitles();
+                f.Type(QStringLiteral("1"));
+                next = f.Grid->SearchText();
+            }
+            TTypedFixture fresh(kind);
+            buttons(fresh);
+            c.change(fresh);
+            if (c.keeps)
+                fresh.Type(QString::fromUtf8("ța"));
+            EXPECT_EQ(changed, fresh.ShownTitles());
+            fresh.Type(QStringLiteral("1"));
+            EXPECT_EQ(next, fresh.Grid->SearchText()) << "the next key";
+            shots << changed;
+        }
+    ASSERT_TRUE(SaveSheet(shots, QStringLiteral("grid_typed_title_layout.png")));
+}
