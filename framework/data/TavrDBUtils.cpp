@@ -8,6 +8,7 @@
 #include "framework/data/TavrDBSearchTable.h"
 #include "framework/data/TavrSQLConnection.h"
 #include "framework/data/TavrUserRights.h"
+#include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
 #include "platform/Trace.h"
@@ -390,6 +391,17 @@ void FindNearestValue(TDataSet* dataSet, const QString& value)
         // keystroke moves the cursor once (a detail query re-read twice,
         // scroll handlers run twice, when the nearest row was visited first).
         const QList<TField*> fields = table->IndexFields();
+        // A text that is no value of a number's or a date's index yet ("-",
+        // "1e", "01."): no row is nearer than another, the cursor stays.
+        // Looked for, the search failed in the conversion and traced a
+        // warning at each such key.
+        if (!value.isEmpty() && !fields.isEmpty() && !IsTextFieldType(fields[0]->DataType())) {
+            try {
+                fields[0]->Convert(value);
+            } catch (const EConvertError&) {
+                return;
+            }
+        }
         bool nearestStarts = true;
         if (!value.isEmpty() && !fields.isEmpty() && IsTextFieldType(fields[0]->DataType())) {
             table->CheckBrowseMode();

@@ -5,7 +5,6 @@
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/SelColor.h"
 #include "framework/grid/TavrDBGrid.h"
-#include "framework/grid/TavrDBSearchGrids.h"
 #include "framework/grid/TavrMemoEdit.h"
 #include "framework/data/TavrAccelObj.h"
 #include "framework/look/LookState.h"
@@ -55,9 +54,7 @@ void InitGridUnit()
         column->SetAliniereImplicita(column->DataType == 3 ? taCenter : Alignment);
     };
     FormsState.Grids.ClearSearchText = [](QWidget* Grid) {
-        if (auto* search = qobject_cast<TTavrDBSearchGrid*>(Grid))
-            search->SetSearchText(QString());
-        else if (auto* grid = qobject_cast<TTavrDBCustomGrid*>(Grid))
+        if (auto* grid = qobject_cast<TTavrDBCustomGrid*>(Grid))
             grid->SetSearchText(QString());
     };
     // The data edit forms' field templates are reviewed in the grid layer's editor.

@@ -213,7 +213,15 @@ TRefreshButtonState TTavrDBCustomGrid::RefreshButtonState() const { return d->FR
 TTavrDBColumn* TTavrDBCustomGrid::SortedColumn() const { return d->FSortedColumn; }
 int TTavrDBCustomGrid::SearchColumn() const { return d->FSearchColumn; }
 QString TTavrDBCustomGrid::SearchText() const { return d->FSearchText; }
-void TTavrDBCustomGrid::SetSearchText(const QString& value) { d->FSearchText = value; }
+void TTavrDBCustomGrid::SetSearchText(const QString& value)
+{
+    // The title shows the text: one cleared from a form (before an edit form
+    // opens over the list) left the old text, and the title's control
+    // stepped aside for it, until something else repainted the titles.
+    if (value != d->FSearchText)
+        InvalidateTitles();
+    d->FSearchText = value;
+}
 int TTavrDBCustomGrid::FindedColumn() const { return d->FFindedColumn; }
 bool TTavrDBCustomGrid::SearchMode() const { return d->FSearchMode; }
 const QList<qint64>* TTavrDBCustomGrid::MultiSelectColl() const { return d->FMultiSelectColl.get(); }
@@ -722,7 +730,8 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
     QRect textRect = rect.adjusted(TitleIndent(column), 0, -2, 0);
     QString caption = column->Title()->PatchCaption();
     int flags = int(QtAlign(column->Title()->Alignment) | Qt::AlignVCenter) | Qt::TextSingleLine;
-    if (d->FSearchMode && column->Index() == d->FSearchColumn && !d->FSearchText.isEmpty()) {
+    // The type-ahead's own text; a search grid paints its search over the title.
+    if (TTavrDBCustomGrid::TitleTyped(column)) {
         const TField* field = column->Field();
         const bool matches = field && field->AsString().compare(d->FSearchText, Qt::CaseInsensitive) == 0;
         canvas.fillRect(textRect, ToQColor(matches ? clBlue : clRed));
@@ -739,6 +748,11 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
     // The control follows the props as they change; painting only places it.
     if (column->Title()->ButtonProps()->Active())
         column->Title()->DrawCtrl(rect);
+    // The control is a widget over the title: while a text is typed it steps
+    // aside, as the caption does. Left in place, a control filling the title
+    // hid the typed text whole, and one on the text's side covered its end.
+    if (TTavrDBColumnTitleCtrl* ctrl = column->Title()->Ctrl())
+        ctrl->SetCovered(TitleTyped(column));
     if (!column->Observatii().isEmpty()) {
         canvas.save();
         canvas.setPen(Qt::NoPen);
@@ -750,6 +764,11 @@ void TTavrDBCustomGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int, 
 }
 
 // --- sorting and type-ahead ---------------------------------------------------------------
+
+bool TTavrDBCustomGrid::TitleTyped(const TTavrDBColumn* column) const
+{
+    return d->FSearchMode && column->Index() == d->FSearchColumn && !d->FSearchText.isEmpty();
+}
 
 void TTavrDBCustomGrid::SetSortedColumn(TTavrDBColumn* value)
 {
@@ -817,13 +836,15 @@ bool TTavrDBCustomGrid::TypeAhead(const QString& key)
     if (!EditorMode() && column->Sortable && d->FSortedColumn != column) {
         SetSortedColumn(column);
         const bool date = IsDateField(field);
+        // The column first: the layout's check of the search (LayoutChanged)
+        // finds the mode on with its column in place.
         if (!date) {
-            SetSearchMode(true);
             d->FSearchColumn = index;
+            SetSearchMode(true);
         }
     } else if (!d->FSearchMode && d->FSortedColumn == column && !EditorMode()) {
-        SetSearchMode(true);
         d->FSearchColumn = index;
+        SetSearchMode(true);
     }
     if (!d->FSearchMode || d->FSearchColumn != index || !field)
         return false;
@@ -1614,6 +1635,13 @@ void TTavrDBCustomGrid::LayoutChanged()
         return;
     }
     TCustomDBGrid::LayoutChanged();
+    // The type-ahead runs on the sorted column, known here by its place: a
+    // column moved onto that place took over the typed text (its title
+    // showed it and its control stepped aside) and the next key searched
+    // it. The search ends, as the search grid's does when another column
+    // takes its search place.
+    if (d->FSearchMode && (!d->FSortedColumn || d->FSortedColumn->Index() != d->FSearchColumn))
+        CancelSearch();
     // The platform's layout knows only the indicator as fixed.
     if (d->FFixedCols > 0)
         SetNewFixedCols(d->FFixedCols);

@@ -162,10 +162,15 @@ public:
     TTavrDBColumn* SortedColumn() const;
     void SetSortedColumn(TTavrDBColumn* value);
     bool SkipSortedWay = false;
-    int SearchColumn() const;
+    // The column typed into and its text. A search grid keeps its own: the
+    // three are virtual so that a form, or any caller holding the grid as a
+    // TTavrDBGrid, reads and clears the text the grid shows and searches
+    // (hidden twins cleared this grid's unused copy and left the search
+    // grid's text standing in its title).
+    virtual int SearchColumn() const;
     void SetSearchColumn(int value);
-    QString SearchText() const;
-    void SetSearchText(const QString& value);
+    virtual QString SearchText() const;
+    virtual void SetSearchText(const QString& value);
     int FindedColumn() const;
     void SetFindedColumn(int value);
     void CancelSearch();
@@ -375,6 +380,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void Paint(QPainter& canvas) override;
     virtual void DoRefreshButtonClick();
+    // A typed text stands in the column's title (the type-ahead's here, a
+    // search grid's own search): the title's control steps aside for it.
+    virtual bool TitleTyped(const TTavrDBColumn* column) const;
 
 private:
     void DrawDataCell(QPainter& canvas, const QRect& rect, int dataCol, TTavrDBColumn* column, TGridDrawState state,

@@ -2,7 +2,6 @@
 
 #include "framework/data/TavrDBUtils.h"
 #include "framework/grid/TavrDBColumn.h"
-#include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
@@ -49,13 +48,19 @@ void TTavrDBSearchGrid::SetSearchText(const QString& value)
         FExactMatch = false;
 }
 
-int TTavrDBSearchGrid::MatchSearch(const QString& s) const
+int TTavrDBSearchGrid::MatchSearchText(const QString& s) const
 {
     // Case folded as the data set's searches fold it (Qt's folding of every
     // letter): folding only a..z missed "În" for "în".
     if (FCaseInsensitive)
         return int(s.indexOf(FSearch, 0, Qt::CaseInsensitive)) + 1;
     return int(s.indexOf(FSearch)) + 1;
+}
+
+int TTavrDBSearchGrid::SearchColumn() const
+{
+    const TColumn* column = TypedColumn();
+    return column ? column->Index() : -1;
 }
 
 TColumn* TTavrDBSearchGrid::TypedColumn() const
@@ -153,10 +158,31 @@ void TTavrDBSearchGrid::RepaintSearch()
     InvalidateRow(Row());
 }
 
+bool TTavrDBSearchGrid::InSearchOrder() const
+{
+    const TField* field = SearchField();
+    const auto* table = qobject_cast<const TMemTable*>(DataLink()->DataSet());
+    if (!field || !table)
+        return true;
+    const QList<TField*> fields = table->IndexFields();
+    return !fields.isEmpty() && fields[0]->FieldName().compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+}
+
 void TTavrDBSearchGrid::SearchChanged()
 {
     TField* field = SearchField();
-    if (KeepSourceOrder && !SortedColumn()) {
+    // The nearest row is looked for in the order of the search column only:
+    // in another column's order (the first column frozen, which keeps the
+    // order, or another title clicked) the text was looked for among that
+    // column's values: the cursor went to a row of no use, and a letter
+    // typed for a text column was read as a number of a code column, with a
+    // conversion warning traced at each key. A search in the grid's own
+    // order sorts by its column first, as opening the list does (freezing
+    // itself does not sort); in the source's order or a title's, the first
+    // row in that order that starts with the text is taken.
+    if (!KeepSourceOrder && !SortedColumn() && !InSearchOrder())
+        SortBySearchColumn();
+    if (!InSearchOrder()) {
         if (field && !FSearch.isEmpty())
             DataLink()->DataSet()->Locate(field->FieldName(), FSearch, TLocateOptions(loCaseInsensitive | loPartialKey));
     } else
@@ -300,7 +326,7 @@ void TTavrDBSearchGrid::DropLastLetter() { TypeKey(QString(QChar(8))); }
 void TTavrDBSearchGrid::TakeNextWord()
 {
     const QString value = SearchValue();
-    if (MatchSearch(value) != 1)
+    if (MatchSearchText(value) != 1)
         return;
     int i = int(FSearch.size());
     while (i < value.size() && value[i] != QLatin1Char(' '))
@@ -347,16 +373,10 @@ void TTavrDBSearchGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int d
     // view paints opaquely, so an edge left unpainted kept another column's
     // pixels after a resize or scroll), and painting the title places its
     // control, which otherwise stayed where the column was before a width
-    // change.
+    // change; it also puts the control aside while a text is typed
+    // (TitleTyped).
     TTavrDBGrid::DrawTitleCell(canvas, rect, dataCol, column, state);
-    const bool typedHere = DataToRawColumn(dataCol) == FSearchColumn && !FSearch.isEmpty();
-    // The title's control is a widget over the title: while a text is typed
-    // it steps aside, as the title's marks do under the text's box. Left in
-    // place, a control filling the title hid the typed text whole, and one
-    // on the text's side covered its end.
-    if (TTavrDBColumnTitleCtrl* ctrl = static_cast<TTavrDBColumn*>(column)->Title()->Ctrl())
-        ctrl->SetCovered(typedHere);
-    if (!typedHere)
+    if (!TitleTyped(static_cast<TTavrDBColumn*>(column)))
         return;
     const bool lines = (Options() & dgColLines) && (Options() & dgRowLines);
     const QRect r = lines ? rect.adjusted(1, 1, -1, -1) : rect;
@@ -364,6 +384,11 @@ void TTavrDBSearchGrid::DrawTitleCell(QPainter& canvas, const QRect& rect, int d
     canvas.setPen(ToQColor(FExactMatch ? clHighlightText : clWhite));
     canvas.setBrush(ToQColor(FExactMatch ? ExactMatchColor : clRed));
     DrawCellText(canvas, r, lines ? 1 : 2, lines ? 1 : 2, FSearch, column->Alignment(), false);
+}
+
+bool TTavrDBSearchGrid::TitleTyped(const TTavrDBColumn* column) const
+{
+    return DataToRawColumn(column->Index()) == FSearchColumn && !FSearch.isEmpty();
 }
 
 void TTavrDBSearchGrid::RefreshRecords()

@@ -14,17 +14,16 @@ class TTavrDBSearchGrid : public TTavrDBGrid {
 public:
     explicit TTavrDBSearchGrid(QWidget* parent = nullptr);
 
-    QString SearchText() const { return FSearch; }
-    virtual void SetSearchText(const QString& value);
+    QString SearchText() const override { return FSearch; }
+    void SetSearchText(const QString& value) override;
     QString LastSearchText;
     // Enter may choose the current row.
     bool OkToChoose() const { return FOkToChoose; }
-    // Grid column of the search column (the indicator counts).
-    int SearchColumn() const { return FSearchColumn; }
+    // The data column typed into, as the data grid counts it; -1 while the
+    // search column is hidden (the grid's column: DataToRawColumn).
+    int SearchColumn() const override;
     // After a navigation key the new row's value becomes the search text.
     bool SearchAlways = false;
-    // The first typed letter is upper-cased.
-    bool ChangeCase = true;
     // The rows stay in the order the data set gives them (a pick-list in its
     // source's order) until the user sorts by a column's title; typing then
     // moves to the first row in that order that starts with the text. Off,
@@ -33,7 +32,7 @@ public:
     // with no way back to the source's order.
     bool KeepSourceOrder = false;
     // Position of the search text in s (1: s begins with it).
-    int MatchSearch(const QString& s) const;
+    int MatchSearchText(const QString& s) const override;
     std::function<void(QObject* sender)> BeforeRefreshView;
     void RefreshRecords();
 
@@ -51,6 +50,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DoRefreshButtonClick() override;
+    bool TitleTyped(const TTavrDBColumn* column) const override;
     // A column hidden, shown or moved may put another in the search place:
     // the rows are ordered by it (a column moved onto or off the place too).
     void LayoutChanged() override;
@@ -76,6 +76,9 @@ private:
     void TakeNextLetter();
     // The current row's value in the search column.
     QString SearchValue() const;
+    // The rows stand in the search column's order (a data set that orders
+    // itself on the server is taken to).
+    bool InSearchOrder() const;
     void SearchChanged();
     void RepaintSearch();
     void SortBySearchColumn();

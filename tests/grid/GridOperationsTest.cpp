@@ -450,11 +450,11 @@ TEST(GridOperations, TheSearchGridFollowsItsFrozenColumnsItsMovesEditsAndRefresh
     grid.resize(400, 200);
     grid.SetDataSource(&source);
     grid.show();
-    EXPECT_EQ(grid.SearchColumn(), grid.IndicatorOffset());
+    EXPECT_EQ(grid.SearchColumn(), 0);
     table.First();
     EXPECT_EQ(table.FieldByName(QStringLiteral("DEN"))->AsString(), QStringLiteral("BIROU")) << "sorted by DEN";
     grid.SetNewFixedCols(1);
-    EXPECT_EQ(grid.SearchColumn(), 1 + grid.IndicatorOffset());
+    EXPECT_EQ(grid.SearchColumn(), 1);
     grid.SetNewFixedCols(0);
     // Moving another column onto the search column sorts by that one.
     grid.MoveColumnTo(2, 1);

@@ -14,7 +14,9 @@
 #include <functional>
 #include <QWheelEvent>
 #include "platform/Colors.h"
+#include "platform/PlatformState.h"
 #include "platform/dataset/Values.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -62,7 +64,7 @@ struct TSearchFixture {
     // The colour of the search column's title, away from its text.
     QRgb TitleColour()
     {
-        const QRect title = Grid.CellRect(Grid.SearchColumn(), 0);
+        const QRect title = Grid.CellRect(Grid.DataToRawColumn(Grid.SearchColumn()), 0);
         QImage image(Grid.viewport()->size(), QImage::Format_ARGB32);
         Grid.viewport()->render(&image);
         return image.pixel(title.right() - 3, title.center().y()) & 0xFFFFFF;
@@ -203,7 +205,7 @@ TEST(SearchGrid, KeepingTheSourceOrderUntilTheUserSorts)
 TEST(SearchGrid, TheSearchTextStandsInTheTitleOnRedWhenNoRowStartsWithIt)
 {
     TSearchFixture f;
-    const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+    const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), 0);
     const auto titleColour = [&] {
         QImage image(f.Grid.viewport()->size(), QImage::Format_ARGB32);
         f.Grid.viewport()->render(&image);
@@ -281,7 +283,7 @@ TEST(SearchGrid, TheSearchTitleCellIsPaintedToItsEdges)
             f.Grid.SetOptions(f.Grid.Options() & ~TDBGridOptions(dgColLines));
         f.Type(QString::fromLatin1(c.typed));
         ASSERT_FALSE(f.Grid.SearchText().isEmpty());
-        const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+        const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), 0);
         const QRgb unpainted = qRgb(1, 254, 3);
         QImage image(f.Grid.viewport()->size(), QImage::Format_RGB32);
         image.fill(unpainted);
@@ -379,14 +381,14 @@ TEST(SearchGrid, TheTypedTextStandsOverTheColumnsOwnTitle)
                 SCOPED_TRACE(QStringLiteral("%1, %2, typed %3").arg(l.name, look.name, t.typed).toStdString());
                 TSearchFixture f;
                 f.Grid.SetOptions(f.Grid.Options() & ~l.off);
-                TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+                TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
                 ASSERT_EQ(den->FieldName(), "DEN");
                 look.apply(f, den);
                 const QImage before = render(f);
                 f.Type(QString::fromLatin1(t.typed));
                 ASSERT_FALSE(f.Grid.SearchText().isEmpty());
                 const QImage typed = render(f);
-                const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+                const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), 0);
                 const bool ring = l.off == TDBGridOptions();
                 const QRect box = ring ? title.adjusted(1, 1, -1, -1) : title;
                 int unpaintedLeft = 0, ringDiffers = 0;
@@ -430,7 +432,7 @@ TEST(SearchGrid, TheSearchColumnsTitleControlFollowsTheColumnWhileATextIsTyped)
         SCOPED_TRACE(c.name);
         TSearchFixture f;
         f.Grid.SetOptions(f.Grid.Options() & ~c.off);
-        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
         den->SetWidth(150);
         TTavrDBColumnTitleCtrlProps props;
         props.SetCtrlType(ctctButton);
@@ -484,7 +486,7 @@ TEST(SearchGrid, TheSearchColumnsTitleControlStepsAsideWhileATextIsTyped)
         for (const TCase& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1, ended by %2").arg(c.name, end == ByDown ? "Down" : "a click").toStdString());
             TSearchFixture f;
-            TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+            TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
             ASSERT_EQ(den->FieldName(), "DEN");
             den->SetWidth(150);
             den->SetAlignment(c.textSide);
@@ -506,7 +508,7 @@ TEST(SearchGrid, TheSearchColumnsTitleControlStepsAsideWhileATextIsTyped)
             // The grab holds the grid's child widgets, as the screen does.
             const QImage typed = f.Grid.grab().toImage();
             EXPECT_FALSE(control->isVisible()) << "the control stood over the typed text";
-            const QRect title = f.Grid.CellRect(f.Grid.SearchColumn(), 0);
+            const QRect title = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), 0);
             const QRect box = title.adjusted(1, 1, -1, -1);
             const QPoint origin = f.Grid.viewport()->pos();
             for (QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
@@ -517,7 +519,7 @@ TEST(SearchGrid, TheSearchColumnsTitleControlStepsAsideWhileATextIsTyped)
                 shots << untyped.copy(strip) << typed.copy(strip);
                 f.Key(Qt::Key_Down);
             } else {
-                const QPoint at = f.Grid.CellRect(f.Grid.SearchColumn(), f.Grid.TitleOffset() + 1).center();
+                const QPoint at = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), f.Grid.TitleOffset() + 1).center();
                 QMouseEvent press(QEvent::MouseButtonPress, at, f.Grid.viewport()->mapToGlobal(at), Qt::LeftButton,
                                   Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(f.Grid.viewport(), &press);
@@ -599,7 +601,7 @@ TEST(SearchGrid, TypingGoesToAVisibleColumnOnly)
             EXPECT_EQ(titleRow(f), titleRow(fresh));
         }
         const TField* searched = nullptr;
-        const int dataCol = f.Grid.RawToDataColumn(f.Grid.SearchColumn());
+        const int dataCol = f.Grid.SearchColumn();
         if (dataCol >= 0 && dataCol < f.Grid.Columns().Count() && f.Grid.Column(dataCol)->Visible())
             searched = f.Grid.Column(dataCol)->Field();
         EXPECT_EQ(searched ? searched->FieldName() : QString(), c.searchField ? c.searchField : "");
@@ -699,7 +701,7 @@ TEST(SearchGrid, ALayoutChangeKeepsTheTypedTextOnlyInItsOwnColumn)
         for (const TChange& change : c.during)
             change(f);
         EXPECT_EQ(f.Grid.SearchText(), c.left);
-        const int dataCol = f.Grid.RawToDataColumn(f.Grid.SearchColumn());
+        const int dataCol = f.Grid.SearchColumn();
         ASSERT_TRUE(dataCol >= 0 && dataCol < f.Grid.Columns().Count());
         EXPECT_EQ(f.Grid.Column(dataCol)->FieldName(), c.searchField);
         EXPECT_TRUE(f.Grid.Column(dataCol)->Visible());
@@ -738,7 +740,7 @@ TEST(SearchGrid, TheTitleIsItsOwnAgainHoweverTheSearchEnds)
         return TEnd([=](TSearchFixture& f) { f.Key(k, mods); });
     };
     const auto rowPoint = [](TSearchFixture& f) {
-        return f.Grid.CellRect(f.Grid.SearchColumn(), f.Grid.TitleOffset() + 1).center();
+        return f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), f.Grid.TitleOffset() + 1).center();
     };
     struct TCase {
         const char* name;
@@ -784,7 +786,7 @@ TEST(SearchGrid, TheTitleIsItsOwnAgainHoweverTheSearchEnds)
     };
     const auto setUp = [](TSearchFixture& f, Qt::LayoutDirection direction, TAlign align) {
         f.Grid.setLayoutDirection(direction);
-        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
         TTavrDBColumnTitleCtrlProps props;
         props.SetAlign(align);
         props.SetWidth(40);
@@ -832,7 +834,7 @@ TEST(SearchGrid, ATitleCheckBoxSetWhileATextIsTypedShowsItsStateAfter)
     for (const bool ticked : {true, false}) {
         SCOPED_TRACE(ticked ? "ticked while typed" : "left alone");
         TSearchFixture f;
-        TTavrDBColumn* den = f.Grid.Column(f.Grid.RawToDataColumn(f.Grid.SearchColumn()));
+        TTavrDBColumn* den = f.Grid.Column(f.Grid.SearchColumn());
         // The list is read-only; its title's box is not.
         den->ButtonNotReadOnly = true;
         TTavrDBColumnTitleCtrlProps props;
@@ -888,9 +890,76 @@ TEST(SearchGrid, TypingIntoDateColumns)
     type(QStringLiteral("01"));
     EXPECT_TRUE(grid.SearchText().isEmpty()) << "date and time";
     grid.SetNewFixedCols(1); // the search column is the first after the frozen one
-    ASSERT_EQ(grid.SearchColumn(), grid.IndicatorOffset() + 1);
+    ASSERT_EQ(grid.SearchColumn(), 1);
     type(QStringLiteral("01."));
     EXPECT_EQ(grid.SearchText(), QStringLiteral("01.")) << "a date takes what its field takes";
+}
+
+// Typing looks for the text in the search column's values, in whatever
+// order the rows stand when it starts: after the first column was frozen
+// (which keeps the order) the grid's own order is the old column's, and a
+// search there sorts by the new column first; in the source's order or a
+// title's, the first row in that order that starts with the text is taken.
+// A character the field takes that makes no value yet ("-" into a code)
+// leaves the row. No key traces a conversion warning.
+TEST(SearchGrid, TypingAfterTheSearchColumnChangedSearchesThatColumn)
+{
+    TStateGuard state{PlatformState};
+    QStringList traced;
+    PlatformState.TraceLineReceiver = [&traced](const QString& prefix, const QString& text) {
+        traced.append(prefix + text);
+    };
+    using TChange = std::function<void(TSearchFixture&)>;
+    const TChange freezeFirst = [](TSearchFixture& f) { f.Grid.SetNewFixedCols(1); };
+    const TChange codFirstThenFrozen = [](TSearchFixture& f) {
+        f.Grid.MoveColumnTo(f.Grid.DataToRawColumn(1), f.Grid.DataToRawColumn(0));
+        f.Grid.SetNewFixedCols(1);
+    };
+    const TChange codTitleClicked = [](TSearchFixture& f) {
+        TTavrDBColumn* cod = f.Grid.GetColumnByFieldName(QStringLiteral("COD"));
+        cod->Sortable = true;
+        f.Grid.SetSortedColumn(cod);
+    };
+    const QStringList byDen = {"BIROU", "DULAP", "MASA PATRATA", "MASA ROTUNDA", "SCAUN"};
+    const QStringList byCod = {"SCAUN", "MASA ROTUNDA", "DULAP", "MASA PATRATA", "BIROU"};
+    struct TCase {
+        const char* name;
+        bool keepSourceOrder;
+        TChange change;
+        const char* searchField;
+        QStringList orderBefore; // the order the change leaves, before typing
+        const char* typed;
+        const char* row; // the row's DEN after typing
+        QStringList orderAfter;
+    };
+    const TCase cases[] = {
+        {"DEN frozen, a code typed", false, freezeFirst, "COD", byDen, "3", "DULAP", byCod},
+        {"DEN frozen, another code", false, freezeFirst, "COD", byDen, "4", "MASA PATRATA", byCod},
+        {"DEN frozen, a sign alone", false, freezeFirst, "COD", byDen, "-", "BIROU", byCod},
+        {"COD moved first and frozen, letters typed", false, codFirstThenFrozen, "DEN", byCod, "ma", "MASA PATRATA",
+         byDen},
+        {"COD moved first and frozen, a Romanian letter", false, codFirstThenFrozen, "DEN", byCod, "î", "SCAUN", byDen},
+        {"the source's order, DEN frozen", true, freezeFirst, "COD", byCod, "4", "MASA PATRATA", byCod},
+        {"COD's title clicked, letters typed into DEN", false, codTitleClicked, "DEN", byCod, "ma", "MASA ROTUNDA",
+         byCod},
+        {"the source's order, COD's title clicked", true, codTitleClicked, "DEN", byCod, "du", "DULAP", byCod},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        traced.clear();
+        TSearchFixture f(c.keepSourceOrder);
+        c.change(f);
+        ASSERT_GE(f.Grid.SearchColumn(), 0);
+        EXPECT_EQ(f.Grid.Column(f.Grid.SearchColumn())->FieldName().toStdString(), c.searchField);
+        const auto order = [&f] { return f.Order().join(QLatin1Char(',')).toStdString(); };
+        EXPECT_EQ(order(), c.orderBefore.join(QLatin1Char(',')).toStdString()) << "the change alone sorted the rows";
+        f.Table.First();
+        f.Type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(f.Current().toStdString(), c.row);
+        EXPECT_EQ(f.Grid.SearchText().toUpper(), QString::fromUtf8(c.typed).toUpper());
+        EXPECT_EQ(order(), c.orderAfter.join(QLatin1Char(',')).toStdString());
+        EXPECT_TRUE(traced.isEmpty()) << traced.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // A click or a wheel turn ends the search.
@@ -899,7 +968,7 @@ TEST(SearchGrid, AClickOrAWheelTurnEmptiesTheSearchText)
     TSearchFixture f;
     f.Type(QStringLiteral("MA"));
     ASSERT_FALSE(f.Grid.SearchText().isEmpty());
-    const QPoint at = f.Grid.CellRect(f.Grid.SearchColumn(), f.Grid.TitleOffset() + 1).center();
+    const QPoint at = f.Grid.CellRect(f.Grid.DataToRawColumn(f.Grid.SearchColumn()), f.Grid.TitleOffset() + 1).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, f.Grid.viewport()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.Grid.viewport(), &press);

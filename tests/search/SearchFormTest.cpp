@@ -500,7 +500,7 @@ TEST_F(SearchFormTest, TheTypedTextStandsInTheListsSearchTitle)
         QApplication::processEvents();
         TTavrDBSearchGrid* grid = form->Grid;
         QWidget* port = grid->viewport();
-        const QRect title = grid->CellRect(grid->SearchColumn(), 0);
+        const QRect title = grid->CellRect(grid->DataToRawColumn(grid->SearchColumn()), 0);
         const QImage before = port->grab().toImage();
         for (QChar ch : QString::fromLatin1(c.typed))
             Press(grid, 0, QString(ch));
@@ -568,7 +568,8 @@ TEST_F(SearchFormTest, TypingInTheListGoesToItsFirstShownColumn)
                 Press(grid, 0, QString(ch));
             QApplication::processEvents();
             EXPECT_EQ(grid->SearchText().toUpper(), QString::fromLatin1(c.typed).toUpper());
-            const TColumn* typedInto = grid->Columns()[grid->RawToDataColumn(grid->SearchColumn())];
+            ASSERT_GE(grid->SearchColumn(), 0) << "no visible column typed into";
+            const TColumn* typedInto = grid->Columns()[grid->SearchColumn()];
             EXPECT_EQ(typedInto->FieldName(), S(c.titleField));
             EXPECT_TRUE(typedInto->Visible());
             const QString file = ArtifactFile(QStringLiteral("search_typed_hidden_%1.png").arg(n));
