@@ -2,6 +2,7 @@
 // pages show after loading, the yes/no boxes, the token's show and hide,
 // the modified flag and the questions asked on closing, Save with its
 // ".bak", and the price rows' buttons.
+#include "EditorOpening.h"
 #include "SettingsTestSupport.h"
 #include "core/ManualClock.h"
 #include "core/ScriptedAnswers.h"
@@ -74,13 +75,9 @@ protected:
     {
         if (Contents)
             Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), *Contents);
-        auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File});
-        // No person here: the guided tour would wait for one.
-        form->StopTourTimer();
-        form->SetShowMessageBox(Log.Box());
-        if (AllPages)
-            form->EnsurePagesBuilt();
-        return form;
+        return OpenEditor(
+            File,
+            {.Log = &Log, .Pages = AllPages ? TEditorOpening::BuiltFirst : TEditorOpening::NotBuilt, .Show = false});
     }
     // The program's clocks read one manual clock from a fixed morning, and
     // the last action is now: the tour and the idle limit count from here.
@@ -561,20 +558,18 @@ TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
     TEnvVar tour("ZQE_TUR", QStringLiteral("1")); // shown whatever was seen, nothing written
     auto clock = ManualClocks();
     Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
-    TFrmZevuRavodaConfig form({File});
-    form.SetShowMessageBox(Log.Box());
-    form.show();
-    if (!Activate(&form))
+    auto form = OpenEditor(File, {.Log = &Log, .Tour = true, .Pages = TEditorOpening::NotBuilt});
+    if (!Activate(form.get()))
         GTEST_SKIP() << "the platform does not activate windows";
-    QWidget* edit = C(form, QStringLiteral("EPG_DBNAME"));
+    QWidget* edit = C(*form, QStringLiteral("EPG_DBNAME"));
     SetControlText(edit, QString());
     edit->setFocus();
-    QWidget* group = C(form, QStringLiteral("pGroupTheme"));
-    const QRect groupRect(group->mapTo(&form, QPoint(0, 0)), group->size());
-    const QImage groupBefore = form.grab(groupRect).toImage();
+    QWidget* group = C(*form, QStringLiteral("pGroupTheme"));
+    const QRect groupRect(group->mapTo(form.get(), QPoint(0, 0)), group->size());
+    const QImage groupBefore = form->grab(groupRect).toImage();
     // A key as the keyboard sends it: to the window that has the keyboard.
     const auto type = [&](QChar c) {
-        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : form.windowHandle();
+        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : form->windowHandle();
         for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent key(t, Qt::Key_0 + (c.unicode() - '0'), Qt::NoModifier, QString(c));
             QApplication::sendEvent(target, &key);
@@ -596,11 +591,11 @@ TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
         QApplication::processEvents();
         type(QLatin1Char('2'));
         type(QLatin1Char('3'));
-        editorKeptTheKeyboard = QGuiApplication::focusWindow() == form.windowHandle();
+        editorKeptTheKeyboard = QGuiApplication::focusWindow() == form->windowHandle();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &form && w != balloon && w->isVisible() && w->geometry().intersects(form.geometry()))
+            if (w != form.get() && w != balloon && w->isVisible() && w->geometry().intersects(form->geometry()))
                 onlyTheBalloonOver = false;
-        groupDrawn = form.grab(groupRect).toImage() == groupBefore;
+        groupDrawn = form->grab(groupRect).toImage() == groupBefore;
         // Its OK, with the mouse.
         const QPoint ok = balloon->FBtnRect.center();
         Input::Press(balloon, Qt::LeftButton, ok);
@@ -615,7 +610,7 @@ TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
     EXPECT_TRUE(editorKeptTheKeyboard);
     EXPECT_TRUE(onlyTheBalloonOver);
     EXPECT_TRUE(groupDrawn);
-    EXPECT_TRUE(form.isActiveWindow());
+    EXPECT_TRUE(form->isActiveWindow());
     EXPECT_TRUE(Log.Shown.isEmpty());
 }
 
@@ -637,10 +632,8 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
         InteractiveMode = true;
         auto clock = ManualClocks();
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
-        TFrmZevuRavodaConfig form({File});
-        form.SetShowMessageBox(Log.Box());
-        form.show();
-        if (!Activate(&form))
+        auto form = OpenEditor(File, {.Log = &Log, .Tour = true, .Pages = TEditorOpening::NotBuilt});
+        if (!Activate(form.get()))
             GTEST_SKIP() << "the platform does not activate windows";
         const auto rgb = [](const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); };
         bool shown = false, pageChanged = false, underItNow = false;
@@ -656,13 +649,13 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
                 return;
             shown = true;
             QApplication::processEvents();
-            const QRect place(form.mapFromGlobal(balloon->pos()), balloon->size());
-            const QImage before = rgb(form.grab(place));
+            const QRect place(form->mapFromGlobal(balloon->pos()), balloon->size());
+            const QImage before = rgb(form->grab(place));
             for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
                 QKeyEvent key(t, Qt::Key_2, Qt::AltModifier, QStringLiteral("2"));
                 QApplication::sendEvent(QGuiApplication::focusWindow(), &key);
             }
-            const QImage now = rgb(form.grab(place));
+            const QImage now = rgb(form->grab(place));
             // Round the box: its 14-pixel margins beside it, and below it.
             QRegion round(balloon->rect());
             round -= QRect(QPoint(14, 0), QPoint(balloon->width() - 15, balloon->FBtnRect.bottom() + 22));
@@ -683,7 +676,7 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
             underItNow = WaitUntil([&] { return overNow(rgb(balloon->grab())); });
             const QImage face = rgb(balloon->grab());
             ink = InkContrast(face, QRect(36, 30, 400, balloon->FBtnRect.top() - 46));
-            QImage shot = rgb(form.grab());
+            QImage shot = rgb(form->grab());
             {
                 QPainter p(&shot);
                 p.drawImage(place.topLeft(), face);
