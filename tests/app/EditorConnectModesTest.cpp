@@ -68,7 +68,7 @@ protected:
                                                          Folder.File(RootCert).toUtf8() + "\r\n");
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), TestDbSettings(Port));
         const auto form = OpenEditor(Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")),
-                                     {.Log = &Log, .Pages = TEditorOpening::NotBuilt});
+                                     {.Log = &Log, .AllPages = false});
         ClickControl(FindControl(form.get(), QStringLiteral("BTestBD")));
         EXPECT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
         const QString text = Log.Shown.value(0, {QString(), mtCustom, {}, mbOK}).Text;

@@ -89,7 +89,7 @@ TEST_F(EditorDamagedFiles, ACatalogueOrTheWindowsFileDamagedIsSaidOnceOverTheWin
                 TModalScript script({Said(said), Said(said)});
                 RunEditor([&] {
                     auto form =
-                        OpenEditor(File(S("ZQZevuRavodaIntf.ini")), {.Log = &Log, .Pages = TEditorOpening::NotBuilt});
+                        OpenEditor(File(S("ZQZevuRavodaIntf.ini")), {.Log = &Log, .AllPages = false});
                     EXPECT_TRUE(WaitUntil([&] { return Log.Shown.size() + said.size() > 0; }));
                     // Shown again, the window says nothing more.
                     form->hide();

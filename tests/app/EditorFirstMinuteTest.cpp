@@ -180,7 +180,7 @@ TEST_F(EditorFirstMinute, NoClickIsLostAfterAnyOpening)
             TMessageLog log;
             Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), Settings);
             const auto opened = OpenEditor(Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")),
-                                           {.Log = &log, .Tour = true, .Pages = TEditorOpening::NotBuilt});
+                                           {.Log = &log, .Tour = true, .AllPages = false});
             TFrmZevuRavodaConfig& form = *opened;
             if (!Activate(&form))
                 GTEST_SKIP() << "the platform does not activate windows";

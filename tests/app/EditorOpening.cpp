@@ -21,15 +21,11 @@ std::unique_ptr<TFrmZevuRavodaConfig> OpenEditor(const QString& File, const TEdi
         form->StopTourTimer();
     if (How.Log)
         form->SetShowMessageBox(How.Log->Box());
-    if (How.Service) {
+    if (How.Service)
         form->ZevuRavodaLists().BaseUrl = How.Service->BaseUrl();
-        form->ZevuRavodaLists().Timeout = How.ServiceTimeout;
-    }
-    if (How.Pages == TEditorOpening::BuiltFirst)
-        form->EnsurePagesBuilt();
     if (How.Show)
         form->show();
-    if (How.Pages == TEditorOpening::BuiltAfterShow)
+    if (How.AllPages)
         form->EnsurePagesBuilt();
     if (How.Show)
         QApplication::processEvents();

@@ -5,7 +5,6 @@
 // message boxes on the screen, the real ZevuRavoda service).
 #include "SettingsTestSupport.h"
 #include "app/ZevuRavodaConfigFrm.h"
-#include "app/RestCall.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,14 +23,15 @@ struct TEditorOpening {
     // The guided tour stays armed, as at a person's start: for the tests of
     // the tour, of what it covers and of the waits it may fall into.
     bool Tour = false;
-    // Pages 2 to 5: built before the show, after it (as choosing another
-    // page builds them), or left for the window to build when needed.
-    enum TPages { BuiltFirst, BuiltAfterShow, NotBuilt } Pages = BuiltFirst;
+    // Pages 2 to 5 built once the window is shown, as choosing another page
+    // builds them (the program never builds them before the show, and pages
+    // built before it are painted otherwise); false: left for the window to
+    // build when needed.
+    bool AllPages = true;
     bool Show = true;
-    // The service's lists asked of this server, given up after ServiceTimeout
-    // ms; null: the address the program finds (ZQ_ZEVURAVODA_URL).
+    // The service's lists asked of this server, with the program's own
+    // time-out; null: the address the program finds (ZQ_ZEVURAVODA_URL).
     const TestHttpServer* Service = nullptr;
-    int ServiceTimeout = TRestCall::DefaultTimeout;
 };
 
 // The window on File; shown, it has had its first events.

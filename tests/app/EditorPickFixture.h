@@ -44,7 +44,7 @@ protected:
     void Open()
     {
         Form = OpenEditor(Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")),
-                          {.Log = &Log, .Service = &Server, .ServiceTimeout = 5000});
+                          {.Log = &Log, .Service = &Server});
     }
 
     QWidget* C(const QString& Name)

@@ -45,7 +45,7 @@ protected:
     // The window on the file, shown with its first page only, as it starts.
     std::unique_ptr<TFrmZevuRavodaConfig> Open()
     {
-        return OpenEditor(File, {.Log = &Log, .Pages = TEditorOpening::NotBuilt, .Service = &Server});
+        return OpenEditor(File, {.Log = &Log, .AllPages = false, .Service = &Server});
     }
     // The control of setting Row, on its page chosen by its tab.
     static QWidget* Control(TFrmZevuRavodaConfig& Form, size_t Row)

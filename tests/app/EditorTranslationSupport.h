@@ -144,11 +144,7 @@ protected:
     {
         CurrentLanguage = S(Language);
         CollectMode = Collect;
-        return OpenEditor(File(S(SettingsName)),
-                          {.Log = &Log,
-                           .Pages = AllPages ? TEditorOpening::BuiltAfterShow : TEditorOpening::NotBuilt,
-                           .Service = Service,
-                           .ServiceTimeout = 5000});
+        return OpenEditor(File(S(SettingsName)), {.Log = &Log, .AllPages = AllPages, .Service = Service});
     }
     // Runs Body in each theme, as after a start in it.
     static void InEachTheme(const std::function<void(const QString& Theme)>& Body)

@@ -71,13 +71,20 @@ class EditorWindow : public ::testing::Test {
 protected:
     void SetUp() override { File = Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")); }
 
+    // The window on the file (Contents written first when given), not shown:
+    // its values, every page's unless AllPages is false.
     std::unique_ptr<TFrmZevuRavodaConfig> Open(const QByteArray* Contents = &ValidFile, bool AllPages = true)
     {
         if (Contents)
             Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), *Contents);
-        return OpenEditor(
-            File,
-            {.Log = &Log, .Pages = AllPages ? TEditorOpening::BuiltFirst : TEditorOpening::NotBuilt, .Show = false});
+        return OpenEditor(File, {.Log = &Log, .AllPages = AllPages, .Show = false});
+    }
+    // The window shown as the program shows it, its later pages built then.
+    std::unique_ptr<TFrmZevuRavodaConfig> OpenShown(const QByteArray* Contents = &ValidFile)
+    {
+        if (Contents)
+            Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), *Contents);
+        return OpenEditor(File, {.Log = &Log});
     }
     // The program's clocks read one manual clock from a fixed morning, and
     // the last action is now: the tour and the idle limit count from here.
@@ -173,8 +180,7 @@ TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
 // the page's button in the controls' column under the last row.
 TEST_F(EditorWindow, WithTheDesignedTextsTheSettingsStandInTheirColumnsAndRows)
 {
-    auto form = Open();
-    form->show();
+    auto form = OpenShown();
     QApplication::processEvents();
     int rowY = 14;
     const QWidget* previous = nullptr;
@@ -209,11 +215,10 @@ TEST_F(EditorWindow, WithTheDesignedTextsTheSettingsStandInTheirColumnsAndRows)
     EXPECT_GT(test->y(), previous->geometry().bottom());
 }
 
-// The first page is built with the window, the others once it has painted
-// or as soon as one of them is chosen; either way they show the file's values.
-// Pages 2 to 5 are not built for the first paint: choosing one builds them,
-// shown on the chosen page, with the loaded values; so does listing every
-// control, before the window is shown.
+// The first page is built with the window; pages 2 to 5 are built neither
+// for its first paint nor after it, only when needed: choosing one of them
+// builds them, shown on the chosen page, with the loaded values, and so does
+// listing every control, also on a window not shown yet.
 TEST_F(EditorWindow, LaterPagesAreBuiltWhenFirstNeededWithTheLoadedValues)
 {
     const auto check = [](TFrmZevuRavodaConfig& form) {
@@ -255,8 +260,7 @@ TEST_F(EditorWindow, LaterPagesAreBuiltWhenFirstNeededWithTheLoadedValues)
 
 TEST_F(EditorWindow, TheOverviewMemoTakesItsFixedPitchFontWhenItsPageOpens)
 {
-    auto form = Open();
-    form->show();
+    auto form = OpenShown();
     QApplication::processEvents();
     QWidget* memo = C(*form, QStringLiteral("MemoBL"));
     ASSERT_TRUE(memo);
@@ -279,8 +283,7 @@ TEST_F(EditorWindow, TheOverviewMemoTakesItsFixedPitchFontWhenItsPageOpens)
 
 TEST_F(EditorWindow, ClosingRightAfterTheStartAsksNothing)
 {
-    auto form = Open();
-    form->show();
+    auto form = OpenShown();
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Folder.Read(QStringLiteral("ZQZevuRavodaIntf.ini")), ValidFile);
@@ -344,8 +347,7 @@ TEST_F(EditorWindow, CloseQuestionAnswers)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
         QFile::remove(File + QStringLiteral(".bak"));
-        auto form = Open();
-        form->show();
+        auto form = OpenShown();
         SetControlText(C(*form, QStringLiteral("EIntervalUpdate")), QStringLiteral("15"));
         Log.Shown.clear();
         Log.Answers = c.Answers;
@@ -375,8 +377,7 @@ TEST_F(EditorWindow, CloseQuestionAnswers)
 
 TEST_F(EditorWindow, YesWithProblemsThenNoKeepsTheWindowOpen)
 {
-    auto form = Open(nullptr); // a new file: the required settings are empty
-    form->show();
+    auto form = OpenShown(nullptr); // a new file: the required settings are empty
     EXPECT_TRUE(ControlText(C(*form, QStringLiteral("LFisier"))).startsWith(QStringLiteral("Fisier nou (nu exista inca) : ")));
     ClickControl(C(*form, QStringLiteral("KSimulareStoc")));
     Log.Answers = {mrYes, mrNo};
@@ -401,8 +402,7 @@ TEST_F(EditorWindow, ThemeRadioAsksToRestartAndNoStoresNothing)
     TStateGuard layers{FormsState, LookState};
     TThemeModeScope theme(TTavrThemeMode::Normal);
     InteractiveMode = true;
-    auto form = Open();
-    form->show();
+    auto form = OpenShown();
     QApplication::processEvents();
     ScriptedAnswers answers({QStringLiteral("BtnNu")});
     ClickControl(C(*form, QStringLiteral("RBTemaDark")));
@@ -558,7 +558,7 @@ TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
     TEnvVar tour("ZQE_TUR", QStringLiteral("1")); // shown whatever was seen, nothing written
     auto clock = ManualClocks();
     Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
-    auto form = OpenEditor(File, {.Log = &Log, .Tour = true, .Pages = TEditorOpening::NotBuilt});
+    auto form = OpenEditor(File, {.Log = &Log, .Tour = true, .AllPages = false});
     if (!Activate(form.get()))
         GTEST_SKIP() << "the platform does not activate windows";
     QWidget* edit = C(*form, QStringLiteral("EPG_DBNAME"));
@@ -632,7 +632,7 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
         InteractiveMode = true;
         auto clock = ManualClocks();
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
-        auto form = OpenEditor(File, {.Log = &Log, .Tour = true, .Pages = TEditorOpening::NotBuilt});
+        auto form = OpenEditor(File, {.Log = &Log, .Tour = true, .AllPages = false});
         if (!Activate(form.get()))
             GTEST_SKIP() << "the platform does not activate windows";
         const auto rgb = [](const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); };
