@@ -21,6 +21,8 @@
 #include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/TavrThemeApply.h"
+#include "platform/ControlColors.h"
 #include "platform/MemIniFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
@@ -612,6 +614,53 @@ TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
     EXPECT_TRUE(groupDrawn);
     EXPECT_TRUE(form->isActiveWindow());
     EXPECT_TRUE(Log.Shown.isEmpty());
+}
+
+// Pages 2 to 5, built when first chosen after the window was themed, are
+// themed as part of the window: in every theme each page's surface is the
+// first page's, on the screen as in its colour, and an edit on them answers
+// the colour it was designed with as an edit on the first page does. Each
+// theme's third page is saved as editor_page3_<theme>.png.
+TEST_F(EditorWindow, LaterPagesAreThemedAsTheFirstPage)
+{
+    // The colour a page shows where none of its controls lies: its own surface.
+    const auto surface = [](QWidget* page) {
+        const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = shot.height() - 3; y > 0; y -= 5)
+            for (int x = shot.width() - 3; x > 0; x -= 5)
+                if (!page->childAt(x, y))
+                    return QColor(shot.pixel(x, y)).name();
+        return QString();
+    };
+    const auto designed = [](QWidget* edit) {
+        return ThemeDesignedColor(edit, QStringLiteral("Color"), ControlColor(edit));
+    };
+    for (const char* theme : {"Normal", "Light", "Dark"}) {
+        SCOPED_TRACE(theme);
+        TStateGuard layers{FormsState, LookState};
+        TEnvVar mode("ZQE_THEME", QLatin1String(theme));
+        InitLookUnit();
+        AtScopeEnd done([] { DoneLookUnit(); });
+        Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
+        auto form = OpenEditor(File, {.Log = &Log, .AllPages = false});
+        QWidget* first = C(*form, QStringLiteral("PPag1"));
+        const QString firstSurface = surface(first);
+        const TColor firstColor = ControlColor(first);
+        const TColor firstEdit = designed(C(*form, QStringLiteral("EDBNAME")));
+        for (int i = 1; i < 5; ++i) {
+            SCOPED_TRACE(i + 1);
+            SetActivePage(C(*form, QStringLiteral("Pagini")), i);
+            QApplication::processEvents();
+            QWidget* page = C(*form, QStringLiteral("PPag%1").arg(i + 1));
+            EXPECT_EQ(surface(page), firstSurface);
+            EXPECT_EQ(ControlColor(page), firstColor);
+            if (i == 2)
+                EXPECT_TRUE(form->grab().save(ArtifactFile(
+                    QStringLiteral("editor_page3_%1.png").arg(QString::fromLatin1(theme).toLower()))));
+        }
+        EXPECT_EQ(designed(C(*form, QStringLiteral("EToken_ZevuRavoda"))), firstEdit);
+        EXPECT_TRUE(form->close());
+    }
 }
 
 // The what's-new balloon lies over what the editor shows now: Alt+2 with the
