@@ -167,10 +167,10 @@ void TFrmZevuRavodaConfig::EnsurePagesBuilt()
         shown->show();
     ShowValues();
     for (QWidget* page : pages) {
-        // Translated as the first page was at the first show.
+        // Translated and themed as the first page was at the first show.
         SolveAdded(page);
         if (FThemed)
-            ThemeApplyTo(page, true);
+            ThemeApplyToAdded(this, page);
     }
     FitTexts();
 }

@@ -333,6 +333,18 @@ void ThemeApplyTo(QWidget* form, bool machete)
     PerfStop(QStringLiteral("theme.ApplyTo (tema Light / Dark pe forma)"), start);
 }
 
+void ThemeApplyToAdded(QWidget* form, QWidget* added)
+{
+    TTavrThemeMark* mark = FindThemeMark(form);
+    if (!added || !mark || !mark->Applied)
+        return;
+    // Themed as a form of its own, the part got a journal of its own, where
+    // neither a revert of the form nor ThemeDesignedColor looks, and took the
+    // colour it inherits (already the theme's) as a designed one and mapped
+    // it again: a page built later was painted unlike the form's first page.
+    TThemeWalker(*mark).Walk(added);
+}
+
 void ThemeRevert(QWidget* form)
 {
     TTavrThemeMark* mark = FindThemeMark(form);

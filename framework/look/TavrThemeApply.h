@@ -59,6 +59,10 @@ private:
 
 TTavrThemeMark* FindThemeMark(const QWidget* form);
 void ThemeApplyTo(QWidget* form, bool machete);
+// Themes controls made after their form was themed (a page built when first
+// chosen) as the form's own: logged in the form's journal and mapped from
+// the colours the form's theming left alone.
+void ThemeApplyToAdded(QWidget* form, QWidget* added);
 void ThemeRevert(QWidget* form);
 TColor ThemeFormBaseColor(const QWidget* form);
 // The colour property Prop of a control as designed: what the theme of its

@@ -7,6 +7,7 @@
 // for TLS (prefer, require, verify-ca, verify-full; allow only after a
 // refused plain login) meet the server's TLS, and only a failed TLS
 // negotiation is said as one.
+#include "EditorOpening.h"
 #include "SettingsTestSupport.h"
 #include "forms/FormsTestSupport.h"
 #include "app/EditorControls.h"
@@ -65,14 +66,10 @@ protected:
     {
         Folder.Write(QStringLiteral("DBParams.ini"), "[POSTGRESQL]\r\nSSLMODE=" + Mode.toUtf8() + "\r\nSSLROOTCERT=" +
                                                          Folder.File(RootCert).toUtf8() + "\r\n");
-        Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"),
-                     "[Configurari]\r\nDBTYPE=1\r\nDBNAME=127.0.0.1:" + QByteArray::number(Port) + "\r\nPG_DBNAME=" +
-                         TestDb().Database.toUtf8() + "\r\nNumeFirma=demo\r\n");
-        TFrmZevuRavodaConfig form(QStringList{Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
-        form.StopTourTimer();
-        form.SetShowMessageBox(Log.Box());
-        form.show();
-        ClickControl(FindControl(&form, QStringLiteral("BTestBD")));
+        Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), TestDbSettings(Port));
+        const auto form = OpenEditor(Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")),
+                                     {.Log = &Log, .AllPages = false});
+        ClickControl(FindControl(form.get(), QStringLiteral("BTestBD")));
         EXPECT_EQ(Log.Shown.size(), 1) << Log.Texts().join(QStringLiteral(" | ")).toStdString();
         const QString text = Log.Shown.value(0, {QString(), mtCustom, {}, mbOK}).Text;
         Log.Shown.clear();

@@ -88,10 +88,8 @@ TEST_F(EditorDamagedFiles, ACatalogueOrTheWindowsFileDamagedIsSaidOnceOverTheWin
             {
                 TModalScript script({Said(said), Said(said)});
                 RunEditor([&] {
-                    auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File(S("ZQZevuRavodaIntf.ini"))});
-                    form->StopTourTimer();
-                    form->SetShowMessageBox(Log.Box());
-                    form->show();
+                    auto form =
+                        OpenEditor(File(S("ZQZevuRavodaIntf.ini")), {.Log = &Log, .AllPages = false});
                     EXPECT_TRUE(WaitUntil([&] { return Log.Shown.size() + said.size() > 0; }));
                     // Shown again, the window says nothing more.
                     form->hide();
@@ -155,9 +153,7 @@ TEST_F(EditorDamagedFiles, AWindowsFileDamagedIsSaidOnceWhenItFirstOpens)
             SCOPED_TRACE(std::string(w.File) + (bytes.size() > 100 ? " oversize" : " damaged"));
             TranslationState.DamagedFilesSaid.clear();
             Folder.Write(S("Multilang/EN/") + S(w.File) + S(".FDS"), bytes);
-            auto form = Start("EN", true, true, "Token.ini");
-            form->ZevuRavodaLists().BaseUrl = server.BaseUrl();
-            form->ZevuRavodaLists().Timeout = 5000;
+            auto form = Start("EN", true, true, "Token.ini", &server);
             QStringList said, opened;
             // The closers at work: the next open waits for them to end, so
             // that a closer of the first show never closes the second.

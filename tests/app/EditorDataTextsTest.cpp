@@ -74,10 +74,7 @@ protected:
     }
     std::unique_ptr<TFrmZevuRavodaConfig> StartWithToken(const char* Language, bool Collect)
     {
-        auto form = Start(Language, Collect, true, "Token.ini");
-        form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
-        form->ZevuRavodaLists().Timeout = 5000;
-        return form;
+        return Start(Language, Collect, true, "Token.ini", &Server);
     }
     TestHttpServer Server;
 };
@@ -258,16 +255,8 @@ TEST_F(EditorDataTexts, EachPickListsTitleIsTranslatedOnItsOwn)
 TEST_F(EditorDataTexts, TheSubUnitListsTitleTranslatedLeavesTheOtherListsTitles)
 {
     ZQ_REQUIRE_TEST_DB();
-    const TestDbAddress db = TestDb();
-    Folder.Write(S("Erp.ini"),
-                 "[Configurari]\r\nDBTYPE=1\r\nDBNAME=" + (db.Host + QLatin1Char(':') + db.Port).toUtf8() +
-                     "\r\nPG_DBNAME=" + db.Database.toUtf8() + "\r\nNumeFirma=demo\r\nToken_ZevuRavoda=tok-1\r\n");
-    const auto start = [this](bool Collect) {
-        auto form = Start("EN", Collect, true, "Erp.ini");
-        form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
-        form->ZevuRavodaLists().Timeout = 5000;
-        return form;
-    };
+    Folder.Write(S("Erp.ini"), TestDbSettings() + "Token_ZevuRavoda=tok-1\r\n");
+    const auto start = [this](bool Collect) { return Start("EN", Collect, true, "Erp.ini", &Server); };
     QStringList captions;
     const auto caption = [&captions](QWidget* modal) {
         auto* search = qobject_cast<TTavrSForm*>(modal);

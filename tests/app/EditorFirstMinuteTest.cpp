@@ -9,6 +9,7 @@
 // window, "Salveaza" asks about the settings' problems, "Testeaza
 // conexiunea" and the sub-unit's "..." say that page 1 is not filled in, and
 // the second page's tab opens it. No click is lost.
+#include "EditorOpening.h"
 #include "SettingsTestSupport.h"
 #include "core/ManualClock.h"
 #include "forms/FormsTestSupport.h"
@@ -178,9 +179,9 @@ TEST_F(EditorFirstMinute, NoClickIsLostAfterAnyOpening)
             SCOPED_TRACE(std::string(opening.Name) + " -> " + button.Name);
             TMessageLog log;
             Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), Settings);
-            TFrmZevuRavodaConfig form({Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
-            form.SetShowMessageBox(log.Box());
-            form.show();
+            const auto opened = OpenEditor(Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")),
+                                           {.Log = &log, .Tour = true, .AllPages = false});
+            TFrmZevuRavodaConfig& form = *opened;
             if (!Activate(&form))
                 GTEST_SKIP() << "the platform does not activate windows";
             FormsState.LastAction = FormsState.Now();

@@ -42,9 +42,7 @@ protected:
     // filter cell, the list holding Matching names that start so.
     QStringList States(const char* Language, int Matching)
     {
-        auto form = Start(Language, false, true, "Token.ini");
-        form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
-        form->ZevuRavodaLists().Timeout = 5000;
+        auto form = Start(Language, false, true, "Token.ini", &Server);
         QStringList states;
         TModalScript script({StateLinesAroundAFilter(states)});
         Server.Enqueue({200, {}, Statuses(Matching)});
@@ -101,9 +99,7 @@ TEST_F(EditorListState, ChoosingEveryLineAsksInTheCataloguesWords)
                {S("mlSuntSInregistrariSigurAiNevoieDeToate"), 3, S("There are %s records. Do you need them all?")}});
     CurrentLanguage = S("EN");
     TranslateMessageModule(MLCtrl32());
-    auto form = Start("EN", false, true, "Token.ini");
-    form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
-    form->ZevuRavodaLists().Timeout = 5000;
+    auto form = Start("EN", false, true, "Token.ini", &Server);
     QStringList said;
     TModalScript script({[&](QWidget* modal) {
                              auto* search = qobject_cast<TTavrSForm*>(modal);

@@ -309,9 +309,7 @@ TEST_F(EditorTranslation, ThePickListTakesItsLongerTitleBeforeItsButtons)
                    {S("VLista.Title.DETALII"), 1, Longer(S("Detalii"), percent)}});
         CurrentLanguage = S("EN");
         TranslateMessageModule(MlZevuRavoda());
-        auto form = Start("EN", false, true, "Token.ini");
-        form->ZevuRavodaLists().BaseUrl = server.BaseUrl();
-        form->ZevuRavodaLists().Timeout = 5000;
+        auto form = Start("EN", false, true, "Token.ini", &server);
         QString caption;
         TModalScript script({[&](QWidget* modal) {
             auto* search = qobject_cast<TTavrSForm*>(modal);

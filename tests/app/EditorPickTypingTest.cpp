@@ -4,6 +4,7 @@
 // (the rows it leaves); lists with names missing and far longer than their
 // column; an ERP list read again after its table's column changed type; a
 // choice saved and shown by the next session.
+#include "EditorPickFixture.h"
 #include "PickDriver.h"
 #include "SettingsTestSupport.h"
 #include "app/EditorControls.h"
@@ -41,49 +42,8 @@ QByteArray RomanianStatuses()
         .toUtf8();
 }
 
-class EditorPickTyping : public ::testing::Test {
+class EditorPickTyping : public EditorPickFixture {
 protected:
-    void SetUp() override
-    {
-        ZQ_REQUIRE_TEST_DB();
-        InitGridUnit();
-        // The search form keeps the list's layout in the current folder.
-        SetCurrentFolder(Folder.Path());
-        ASSERT_TRUE(Server.IsListening()) << Server.ErrorString().toStdString();
-        WriteSettings(QStringLiteral("demo"));
-        Open();
-    }
-    void TearDown() override { Form.reset(); }
-
-    void WriteSettings(const QString& Firma)
-    {
-        const TestDbAddress db = TestDb();
-        Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"),
-                     "[Configurari]\r\nDBTYPE=1\r\nDBNAME=" + (db.Host + QLatin1Char(':') + db.Port).toUtf8() +
-                         "\r\nPG_DBNAME=" + db.Database.toUtf8() + "\r\nNumeFirma=" + Firma.toUtf8() +
-                         "\r\nToken_ZevuRavoda=tok-1\r\n");
-    }
-    void Open()
-    {
-        Form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
-        Form->SetShowMessageBox(Log.Box());
-        // No person here: the guided tour would wait for one.
-        Form->StopTourTimer();
-        Form->EnsurePagesBuilt();
-        Form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
-        Form->ZevuRavodaLists().Timeout = 5000;
-        Form->show();
-        QApplication::processEvents();
-    }
-    QWidget* C(const QString& Name)
-    {
-        QWidget* control = FindControlAs<QWidget>(Form.get(), Name);
-        EXPECT_NE(control, nullptr) << Name.toStdString();
-        return control;
-    }
-    void Pick(const char* Key) { ClickControl(C(QStringLiteral("BAlege") + QLatin1String(Key))); }
-    QString Text(const char* Key) { return ControlText(C(QStringLiteral("E") + QLatin1String(Key))); }
-
     // Each character of Typed as the keyboard sends it to Target; "\b" is Backspace.
     static void Type(QWidget* Target, const QString& Typed)
     {
@@ -160,11 +120,6 @@ protected:
         return ids;
     }
 
-    TStateGuard State{CoreState};
-    TempExeFolder Folder;
-    TestHttpServer Server;
-    TMessageLog Log;
-    std::unique_ptr<TFrmZevuRavodaConfig> Form;
     // The shots of the list as typed into: <ShotName>_<n>.png.
     QString ShotName = QStringLiteral("editor_pick_typed");
     int Shots = 0;
@@ -277,7 +232,7 @@ TEST_F(EditorPickTyping, AnErpListWithRomanianNamesAcrossAColumnTypeChangeAndThe
                                "GRANT SELECT ON ALL TABLES IN SCHEMA zq_pick_ro TO PUBLIC")
                     .arg(longName));
     const AtScopeEnd drop([] { TestDbAdmin(QStringLiteral("DROP SCHEMA zq_pick_ro CASCADE")); });
-    WriteSettings(QStringLiteral("zq_pick_ro"));
+    WriteSettings("zq_pick_ro");
     Open();
 
     ClickControl(C(QStringLiteral("BTestBD")));

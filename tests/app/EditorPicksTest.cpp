@@ -2,6 +2,7 @@
 // cells open the pick-list search form over the ERP test database or the local
 // ZevuRavoda server, with the current value preselected, and write the
 // chosen id back; the connection test and the overview from their buttons.
+#include "EditorPickFixture.h"
 #include "PickDriver.h"
 #include "ReadabilitySupport.h"
 #include "framework/search/TavrDBDataView.h"
@@ -45,39 +46,9 @@ namespace {
 const QByteArray Statuses =
     R"({"status":"SUCCESS","statuses":[{"id":1051,"name":"Nou"},{"id":"a7","name":"Cu litere"},{"id":1053,"name":"Anulat"}]})";
 
-class EditorPicks : public ::testing::Test {
+class EditorPicks : public EditorPickFixture {
 protected:
-    void SetUp() override
-    {
-        ZQ_REQUIRE_TEST_DB();
-        // The grid's services the picks reach (its columns' formats), as the
-        // program starts them, also after an earlier test of this program
-        // reset the forms' state that holds them.
-        InitGridUnit();
-        // The search form keeps the list's layout in the current folder.
-        SetCurrentFolder(Folder.Path());
-        ASSERT_TRUE(Server.IsListening()) << Server.ErrorString().toStdString();
-        const TestDbAddress db = TestDb();
-        const QByteArray file = "[Configurari]\r\nDBTYPE=1\r\nDBNAME=" + (db.Host + QLatin1Char(':') + db.Port).toUtf8() +
-                                "\r\nPG_DBNAME=" + db.Database.toUtf8() +
-                                "\r\nNumeFirma=demo\r\nToken_ZevuRavoda=tok-1\r\n[PRETURI]\r\n105=DT\r\n";
-        Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), file);
-        OpenForm();
-    }
-    void TearDown() override { Form.reset(); }
-
-    // The editor's window on the settings file, shown.
-    void OpenForm()
-    {
-        Form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
-        Form->SetShowMessageBox(Log.Box());
-        // No person here: the guided tour would wait for one.
-        Form->StopTourTimer();
-        Form->EnsurePagesBuilt();
-        Form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
-        Form->ZevuRavodaLists().Timeout = 5000;
-        Form->show();
-    }
+    EditorPicks() : EditorPickFixture("[PRETURI]\r\n105=DT\r\n") {}
 
     // Runs Body on the window opened again in each theme, as after a start
     // in it.
@@ -86,24 +57,11 @@ protected:
         ForEachTheme(
             [&](const QString& Theme) {
                 Form.reset();
-                OpenForm();
+                Open();
                 Body(Theme);
             },
             [this] { Form.reset(); });
     }
-
-    // The current folder the search form keeps the list's layout in.
-    TStateGuard state{CoreState};
-
-    QWidget* C(const QString& Name)
-    {
-        QWidget* control = FindControlAs<QWidget>(Form.get(), Name);
-        EXPECT_NE(control, nullptr) << Name.toStdString();
-        return control;
-    }
-    // Presses the key's "..." button; the driver answers the search form.
-    void Pick(const char* Key) { ClickControl(C(QStringLiteral("BAlege") + QLatin1String(Key))); }
-    QString Text(const char* Key) { return ControlText(C(QStringLiteral("E") + QLatin1String(Key))); }
     QStringList Rows(TMemTable& t)
     {
         QStringList rows;
@@ -112,12 +70,6 @@ protected:
                         t.FieldByName(QStringLiteral("SIMBOL"))->AsString();
         return rows;
     }
-
-    TStateGuard State{CoreState};
-    TempExeFolder Folder;
-    TestHttpServer Server;
-    TMessageLog Log;
-    std::unique_ptr<TFrmZevuRavodaConfig> Form;
 };
 
 // The current value, trimmed and in any case, is the row the search form

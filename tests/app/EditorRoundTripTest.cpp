@@ -2,6 +2,7 @@
 // through its own control on its page (the later pages opened by their tabs,
 // as the operator opens them) and one chosen from its list, saved, then read
 // back by a window opened again on the file.
+#include "EditorOpening.h"
 #include "PickDriver.h"
 #include "SettingsTestSupport.h"
 #include "app/EditorControls.h"
@@ -13,7 +14,6 @@
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,14 +45,7 @@ protected:
     // The window on the file, shown with its first page only, as it starts.
     std::unique_ptr<TFrmZevuRavodaConfig> Open()
     {
-        auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File});
-        // No person here: the guided tour would wait for one.
-        form->StopTourTimer();
-        form->SetShowMessageBox(Log.Box());
-        form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
-        form->show();
-        QApplication::processEvents();
-        return form;
+        return OpenEditor(File, {.Log = &Log, .AllPages = false, .Service = &Server});
     }
     // The control of setting Row, on its page chosen by its tab.
     static QWidget* Control(TFrmZevuRavodaConfig& Form, size_t Row)

@@ -9,6 +9,7 @@
 // dropped, not delivered (a key into an edit, a click on "Salveaza").
 // Servers that answer far too much, drip their answer or answer another
 // shape, and texts the wire cannot carry, are said in words.
+#include "EditorOpening.h"
 #include "SettingsTestSupport.h"
 #include "core/ManualClock.h"
 #include "core/PostedClick.h"
@@ -82,12 +83,8 @@ protected:
     void Open(int Port, const QByteArray& Firma = "demo")
     {
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"),
-                     "[Configurari]\r\nDBTYPE=1\r\nDBNAME=127.0.0.1:" + QByteArray::number(Port) + "\r\nPG_DBNAME=" +
-                         TestDb().Database.toUtf8() + "\r\nNumeFirma=" + Firma + "\r\nToken_ZevuRavoda=tok-1\r\n");
-        Form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
-        Form->SetShowMessageBox(Log.Box());
-        Form->EnsurePagesBuilt();
-        Form->show();
+                     TestDbSettings(Port, Firma) + "Token_ZevuRavoda=tok-1\r\n");
+        Form = OpenEditor(Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")), {.Log = &Log, .Tour = true});
     }
     QWidget* Control(const char* Name) { return FindControl(Form.get(), QLatin1String(Name)); }
     QString ServiceWhere() const { return QStringLiteral("127.0.0.1:%1").arg(Service.Port()); }

@@ -5,6 +5,7 @@
 // waiting window; the default time-out ends the wait and the overview stops
 // there (its other calls would wait on the same server); Renunt ends a wait
 // at once; the window takes no input meanwhile.
+#include "EditorOpening.h"
 #include "SettingsTestSupport.h"
 #include "core/ManualClock.h"
 #include "forms/FormsTestSupport.h"
@@ -54,10 +55,7 @@ protected:
         // The idle dialog past ten seconds without input.
         FormsState.AutoCloseAfterMinutes = 1;
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), SettingsFile);
-        Form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
-        Form->SetShowMessageBox(Log.Box());
-        Form->EnsurePagesBuilt();
-        Form->show();
+        Form = OpenEditor(Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")), {.Log = &Log, .Tour = true});
         if (!Activate(Form.get()))
             GTEST_SKIP() << "the platform does not activate windows";
         // Whatever would open over the window while the overview waits is

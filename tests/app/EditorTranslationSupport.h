@@ -3,6 +3,7 @@
 // translation tests: the editor started in a language, in collect mode or
 // not, in each theme; the translation dialogs answered by script; the
 // window's controls by name.
+#include "EditorOpening.h"
 #include "PickDriver.h"
 #include "SettingsTestSupport.h"
 #include "forms/FormsTestSupport.h"
@@ -136,20 +137,14 @@ protected:
     EditorTranslation() { Folder.Write(S("ZQZevuRavodaIntf.ini"), SettingsFile); }
 
     // The editor as the program starts it in Language, every page built
-    // unless AllPages is false.
+    // unless AllPages is false, its lists asked of Service when given.
     std::unique_ptr<TFrmZevuRavodaConfig> Start(const char* Language, bool Collect, bool AllPages = true,
-                                                const char* SettingsName = "ZQZevuRavodaIntf.ini")
+                                                const char* SettingsName = "ZQZevuRavodaIntf.ini",
+                                                const TestHttpServer* Service = nullptr)
     {
         CurrentLanguage = S(Language);
         CollectMode = Collect;
-        auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File(S(SettingsName))});
-        // No person here: the guided tour would wait for one.
-        form->StopTourTimer();
-        form->SetShowMessageBox(Log.Box());
-        form->show();
-        if (AllPages)
-            form->EnsurePagesBuilt();
-        return form;
+        return OpenEditor(File(S(SettingsName)), {.Log = &Log, .AllPages = AllPages, .Service = Service});
     }
     // Runs Body in each theme, as after a start in it.
     static void InEachTheme(const std::function<void(const QString& Theme)>& Body)

@@ -2,6 +2,7 @@
 // pages show after loading, the yes/no boxes, the token's show and hide,
 // the modified flag and the questions asked on closing, Save with its
 // ".bak", and the price rows' buttons.
+#include "EditorOpening.h"
 #include "SettingsTestSupport.h"
 #include "core/ManualClock.h"
 #include "core/ScriptedAnswers.h"
@@ -20,6 +21,8 @@
 #include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/TavrThemeApply.h"
+#include "platform/ControlColors.h"
 #include "platform/MemIniFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
@@ -70,17 +73,20 @@ class EditorWindow : public ::testing::Test {
 protected:
     void SetUp() override { File = Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")); }
 
+    // The window on the file (Contents written first when given), not shown:
+    // its values, every page's unless AllPages is false.
     std::unique_ptr<TFrmZevuRavodaConfig> Open(const QByteArray* Contents = &ValidFile, bool AllPages = true)
     {
         if (Contents)
             Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), *Contents);
-        auto form = std::make_unique<TFrmZevuRavodaConfig>(QStringList{File});
-        // No person here: the guided tour would wait for one.
-        form->StopTourTimer();
-        form->SetShowMessageBox(Log.Box());
-        if (AllPages)
-            form->EnsurePagesBuilt();
-        return form;
+        return OpenEditor(File, {.Log = &Log, .AllPages = AllPages, .Show = false});
+    }
+    // The window shown as the program shows it, its later pages built then.
+    std::unique_ptr<TFrmZevuRavodaConfig> OpenShown(const QByteArray* Contents = &ValidFile)
+    {
+        if (Contents)
+            Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), *Contents);
+        return OpenEditor(File, {.Log = &Log});
     }
     // The program's clocks read one manual clock from a fixed morning, and
     // the last action is now: the tour and the idle limit count from here.
@@ -176,8 +182,7 @@ TEST_F(EditorWindow, PagesShowTheFileAsLoaded)
 // the page's button in the controls' column under the last row.
 TEST_F(EditorWindow, WithTheDesignedTextsTheSettingsStandInTheirColumnsAndRows)
 {
-    auto form = Open();
-    form->show();
+    auto form = OpenShown();
     QApplication::processEvents();
     int rowY = 14;
     const QWidget* previous = nullptr;
@@ -212,11 +217,10 @@ TEST_F(EditorWindow, WithTheDesignedTextsTheSettingsStandInTheirColumnsAndRows)
     EXPECT_GT(test->y(), previous->geometry().bottom());
 }
 
-// The first page is built with the window, the others once it has painted
-// or as soon as one of them is chosen; either way they show the file's values.
-// Pages 2 to 5 are not built for the first paint: choosing one builds them,
-// shown on the chosen page, with the loaded values; so does listing every
-// control, before the window is shown.
+// The first page is built with the window; pages 2 to 5 are built neither
+// for its first paint nor after it, only when needed: choosing one of them
+// builds them, shown on the chosen page, with the loaded values, and so does
+// listing every control, also on a window not shown yet.
 TEST_F(EditorWindow, LaterPagesAreBuiltWhenFirstNeededWithTheLoadedValues)
 {
     const auto check = [](TFrmZevuRavodaConfig& form) {
@@ -258,8 +262,7 @@ TEST_F(EditorWindow, LaterPagesAreBuiltWhenFirstNeededWithTheLoadedValues)
 
 TEST_F(EditorWindow, TheOverviewMemoTakesItsFixedPitchFontWhenItsPageOpens)
 {
-    auto form = Open();
-    form->show();
+    auto form = OpenShown();
     QApplication::processEvents();
     QWidget* memo = C(*form, QStringLiteral("MemoBL"));
     ASSERT_TRUE(memo);
@@ -282,8 +285,7 @@ TEST_F(EditorWindow, TheOverviewMemoTakesItsFixedPitchFontWhenItsPageOpens)
 
 TEST_F(EditorWindow, ClosingRightAfterTheStartAsksNothing)
 {
-    auto form = Open();
-    form->show();
+    auto form = OpenShown();
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Log.Shown.isEmpty()) << Log.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Folder.Read(QStringLiteral("ZQZevuRavodaIntf.ini")), ValidFile);
@@ -347,8 +349,7 @@ TEST_F(EditorWindow, CloseQuestionAnswers)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
         QFile::remove(File + QStringLiteral(".bak"));
-        auto form = Open();
-        form->show();
+        auto form = OpenShown();
         SetControlText(C(*form, QStringLiteral("EIntervalUpdate")), QStringLiteral("15"));
         Log.Shown.clear();
         Log.Answers = c.Answers;
@@ -378,8 +379,7 @@ TEST_F(EditorWindow, CloseQuestionAnswers)
 
 TEST_F(EditorWindow, YesWithProblemsThenNoKeepsTheWindowOpen)
 {
-    auto form = Open(nullptr); // a new file: the required settings are empty
-    form->show();
+    auto form = OpenShown(nullptr); // a new file: the required settings are empty
     EXPECT_TRUE(ControlText(C(*form, QStringLiteral("LFisier"))).startsWith(QStringLiteral("Fisier nou (nu exista inca) : ")));
     ClickControl(C(*form, QStringLiteral("KSimulareStoc")));
     Log.Answers = {mrYes, mrNo};
@@ -404,8 +404,7 @@ TEST_F(EditorWindow, ThemeRadioAsksToRestartAndNoStoresNothing)
     TStateGuard layers{FormsState, LookState};
     TThemeModeScope theme(TTavrThemeMode::Normal);
     InteractiveMode = true;
-    auto form = Open();
-    form->show();
+    auto form = OpenShown();
     QApplication::processEvents();
     ScriptedAnswers answers({QStringLiteral("BtnNu")});
     ClickControl(C(*form, QStringLiteral("RBTemaDark")));
@@ -561,20 +560,18 @@ TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
     TEnvVar tour("ZQE_TUR", QStringLiteral("1")); // shown whatever was seen, nothing written
     auto clock = ManualClocks();
     Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
-    TFrmZevuRavodaConfig form({File});
-    form.SetShowMessageBox(Log.Box());
-    form.show();
-    if (!Activate(&form))
+    auto form = OpenEditor(File, {.Log = &Log, .Tour = true, .AllPages = false});
+    if (!Activate(form.get()))
         GTEST_SKIP() << "the platform does not activate windows";
-    QWidget* edit = C(form, QStringLiteral("EPG_DBNAME"));
+    QWidget* edit = C(*form, QStringLiteral("EPG_DBNAME"));
     SetControlText(edit, QString());
     edit->setFocus();
-    QWidget* group = C(form, QStringLiteral("pGroupTheme"));
-    const QRect groupRect(group->mapTo(&form, QPoint(0, 0)), group->size());
-    const QImage groupBefore = form.grab(groupRect).toImage();
+    QWidget* group = C(*form, QStringLiteral("pGroupTheme"));
+    const QRect groupRect(group->mapTo(form.get(), QPoint(0, 0)), group->size());
+    const QImage groupBefore = form->grab(groupRect).toImage();
     // A key as the keyboard sends it: to the window that has the keyboard.
     const auto type = [&](QChar c) {
-        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : form.windowHandle();
+        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : form->windowHandle();
         for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent key(t, Qt::Key_0 + (c.unicode() - '0'), Qt::NoModifier, QString(c));
             QApplication::sendEvent(target, &key);
@@ -596,11 +593,11 @@ TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
         QApplication::processEvents();
         type(QLatin1Char('2'));
         type(QLatin1Char('3'));
-        editorKeptTheKeyboard = QGuiApplication::focusWindow() == form.windowHandle();
+        editorKeptTheKeyboard = QGuiApplication::focusWindow() == form->windowHandle();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &form && w != balloon && w->isVisible() && w->geometry().intersects(form.geometry()))
+            if (w != form.get() && w != balloon && w->isVisible() && w->geometry().intersects(form->geometry()))
                 onlyTheBalloonOver = false;
-        groupDrawn = form.grab(groupRect).toImage() == groupBefore;
+        groupDrawn = form->grab(groupRect).toImage() == groupBefore;
         // Its OK, with the mouse.
         const QPoint ok = balloon->FBtnRect.center();
         Input::Press(balloon, Qt::LeftButton, ok);
@@ -615,8 +612,55 @@ TEST_F(EditorWindow, TheWhatsNewBalloonTakesNoKeyFromTheEditor)
     EXPECT_TRUE(editorKeptTheKeyboard);
     EXPECT_TRUE(onlyTheBalloonOver);
     EXPECT_TRUE(groupDrawn);
-    EXPECT_TRUE(form.isActiveWindow());
+    EXPECT_TRUE(form->isActiveWindow());
     EXPECT_TRUE(Log.Shown.isEmpty());
+}
+
+// Pages 2 to 5, built when first chosen after the window was themed, are
+// themed as part of the window: in every theme each page's surface is the
+// first page's, on the screen as in its colour, and an edit on them answers
+// the colour it was designed with as an edit on the first page does. Each
+// theme's third page is saved as editor_page3_<theme>.png.
+TEST_F(EditorWindow, LaterPagesAreThemedAsTheFirstPage)
+{
+    // The colour a page shows where none of its controls lies: its own surface.
+    const auto surface = [](QWidget* page) {
+        const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = shot.height() - 3; y > 0; y -= 5)
+            for (int x = shot.width() - 3; x > 0; x -= 5)
+                if (!page->childAt(x, y))
+                    return QColor(shot.pixel(x, y)).name();
+        return QString();
+    };
+    const auto designed = [](QWidget* edit) {
+        return ThemeDesignedColor(edit, QStringLiteral("Color"), ControlColor(edit));
+    };
+    for (const char* theme : {"Normal", "Light", "Dark"}) {
+        SCOPED_TRACE(theme);
+        TStateGuard layers{FormsState, LookState};
+        TEnvVar mode("ZQE_THEME", QLatin1String(theme));
+        InitLookUnit();
+        AtScopeEnd done([] { DoneLookUnit(); });
+        Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
+        auto form = OpenEditor(File, {.Log = &Log, .AllPages = false});
+        QWidget* first = C(*form, QStringLiteral("PPag1"));
+        const QString firstSurface = surface(first);
+        const TColor firstColor = ControlColor(first);
+        const TColor firstEdit = designed(C(*form, QStringLiteral("EDBNAME")));
+        for (int i = 1; i < 5; ++i) {
+            SCOPED_TRACE(i + 1);
+            SetActivePage(C(*form, QStringLiteral("Pagini")), i);
+            QApplication::processEvents();
+            QWidget* page = C(*form, QStringLiteral("PPag%1").arg(i + 1));
+            EXPECT_EQ(surface(page), firstSurface);
+            EXPECT_EQ(ControlColor(page), firstColor);
+            if (i == 2)
+                EXPECT_TRUE(form->grab().save(ArtifactFile(
+                    QStringLiteral("editor_page3_%1.png").arg(QString::fromLatin1(theme).toLower()))));
+        }
+        EXPECT_EQ(designed(C(*form, QStringLiteral("EToken_ZevuRavoda"))), firstEdit);
+        EXPECT_TRUE(form->close());
+    }
 }
 
 // The what's-new balloon lies over what the editor shows now: Alt+2 with the
@@ -637,10 +681,8 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
         InteractiveMode = true;
         auto clock = ManualClocks();
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
-        TFrmZevuRavodaConfig form({File});
-        form.SetShowMessageBox(Log.Box());
-        form.show();
-        if (!Activate(&form))
+        auto form = OpenEditor(File, {.Log = &Log, .Tour = true, .AllPages = false});
+        if (!Activate(form.get()))
             GTEST_SKIP() << "the platform does not activate windows";
         const auto rgb = [](const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); };
         bool shown = false, pageChanged = false, underItNow = false;
@@ -656,13 +698,13 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
                 return;
             shown = true;
             QApplication::processEvents();
-            const QRect place(form.mapFromGlobal(balloon->pos()), balloon->size());
-            const QImage before = rgb(form.grab(place));
+            const QRect place(form->mapFromGlobal(balloon->pos()), balloon->size());
+            const QImage before = rgb(form->grab(place));
             for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
                 QKeyEvent key(t, Qt::Key_2, Qt::AltModifier, QStringLiteral("2"));
                 QApplication::sendEvent(QGuiApplication::focusWindow(), &key);
             }
-            const QImage now = rgb(form.grab(place));
+            const QImage now = rgb(form->grab(place));
             // Round the box: its 14-pixel margins beside it, and below it.
             QRegion round(balloon->rect());
             round -= QRect(QPoint(14, 0), QPoint(balloon->width() - 15, balloon->FBtnRect.bottom() + 22));
@@ -683,7 +725,7 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
             underItNow = WaitUntil([&] { return overNow(rgb(balloon->grab())); });
             const QImage face = rgb(balloon->grab());
             ink = InkContrast(face, QRect(36, 30, 400, balloon->FBtnRect.top() - 46));
-            QImage shot = rgb(form.grab());
+            QImage shot = rgb(form->grab());
             {
                 QPainter p(&shot);
                 p.drawImage(place.topLeft(), face);

@@ -6,6 +6,7 @@
 // title, its lines, its buttons' captions, its check box) reads at 4.5:1 at
 // least against what it stands on, measured on the window's picture, which
 // is saved as editor_read_<window>_<theme>.png in the build's test artifacts.
+#include "EditorOpening.h"
 #include "PickDriver.h"
 #include "ReadabilitySupport.h"
 #include "SettingsTestSupport.h"
@@ -85,14 +86,7 @@ protected:
             [&](const QString& Theme) {
                 Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"),
                              "[Configurari]\r\nToken_ZevuRavoda=tok-1\r\n" + Settings);
-                Form = std::make_unique<TFrmZevuRavodaConfig>(
-                    QStringList{Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini"))});
-                // No person here: the guided tour would wait for one.
-                Form->StopTourTimer();
-                Form->EnsurePagesBuilt();
-                Form->ZevuRavodaLists().BaseUrl = Server.BaseUrl();
-                Form->show();
-                QApplication::processEvents();
+                Form = OpenEditor(Folder.File(QStringLiteral("ZQZevuRavodaIntf.ini")), {.Service = &Server});
                 Body(Theme.toLower());
             },
             [this] { Form.reset(); });
