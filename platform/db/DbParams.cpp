@@ -40,7 +40,10 @@ TFieldType FieldTypeOfValue(const QVariant& value)
 
 TDBBindValue BindValueOf(TFieldType type, const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    // A null date or time is sent as null (as WallClockBindValue sends one):
+    // written out it was the day "0000-00-00" the server refuses, or no
+    // text at all for a time.
+    if (!value.isValid() || value.isNull() || IsNullDateOrTime(value))
         return {QVariant(), WireTypeOf(type)};
     switch (type) {
     case ftCurrency:

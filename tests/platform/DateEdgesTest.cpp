@@ -1,0 +1,288 @@
+// Dates, times and date-times at the edges of what they can hold, and
+// values that are no date at all, through every place that counts them:
+// the wall clock's milliseconds, the record store, the memory table's file,
+// the filter language, query parameters and the SQLite reader.
+#include "DbTestSupport.h"
+
+#include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/MemTableFile.h"
+#include "platform/dataset/RecordStore.h"
+#include "platform/dataset/Values.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/PgTextWords.h"
+#include "platform/dataset/Field.h"
+#include "support/TimeZoneScope.h"
+
+#include <QDateTime>
+#include <limits>
+#include <optional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+constexpr qint64 kFirstStoredDay = qint64(std::numeric_limits<qint32>::min()) + 1;
+constexpr qint64 kLastStoredDay = std::numeric_limits<qint32>::max();
+// The last day whose midnight 64 bits of milliseconds count; a day far
+// back (a QDateTime holds none before some 292 million years back from 1970).
+constexpr qint64 kLastCountedDay = std::numeric_limits<qint64>::max() / kMsPerDay;
+constexpr qint64 kFarBackDay = -100000000000;
+
+QDateTime At(qint64 julianDay, QTime time = QTime(0, 0)) { return WallClock(QDate::fromJulianDay(julianDay), time); }
+
+} // namespace
+
+// A value with no day, or one whose milliseconds 64 bits cannot count, has
+// none; every other day and time goes and comes back unchanged.
+TEST(WallClockMs, EveryCountableDayRoundTripsAndNoOtherHasACount)
+{
+    const QTime last(23, 59, 59, 999);
+    const struct {
+        const char* Name;
+        QDateTime Value;
+        bool Counted;
+    } cases[] = {
+        {"null", QDateTime(), false},
+        {"null date at midnight", WallClock(QDate()), false},
+        {"day before 1 AD", WallClock(QDate(-44, 3, 15), QTime(12, 0)), true},
+        {"last millisecond of a day", WallClock(QDate(2024, 12, 31), last), true},
+        {"first day the store keeps", At(kFirstStoredDay), true},
+        {"last day the store keeps", At(kLastStoredDay, last), true},
+        {"last counted midnight", At(kLastCountedDay), true},
+        {"past the count by the day's end", At(kLastCountedDay, last), false},
+        {"past the count by a day", At(kLastCountedDay + 1), false},
+        {"far back", At(kFarBackDay, last), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::optional<qint64> ms = WallClockMs(c.Value);
+        ASSERT_EQ(ms.has_value(), c.Counted);
+        if (ms)
+            EXPECT_EQ(WallClockFromMs(*ms), c.Value);
+    }
+}
+
+// A local time in the hour the spring skips is no instant, yet the wall
+// clock it shows counts as that wall clock.
+TEST(WallClockMs, ALocalTimeCountsAsTheWallClockItShows)
+{
+    const TimeZoneScope zone(RomanianTimeZone);
+    const QDateTime skipped(QDate(2026, 3, 29), QTime(3, 30));
+    EXPECT_EQ(WallClockMs(skipped), WallClockMs(WallClock(QDate(2026, 3, 29), QTime(3, 30))));
+}
+
+// Values of the same field order by day and time, whatever their day: an
+// invalid one first, far days without overflow.
+TEST(CompareValues, DatesOrderByDayAndTimeAtEveryDistance)
+{
+    const struct {
+        QVariant A, B;
+        int Order;
+    } cases[] = {
+        {At(kLastCountedDay + 10), At(kFarBackDay), 1},
+        {At(kLastStoredDay, QTime(23, 59, 59, 999)), QDate::fromJulianDay(kLastStoredDay), 1},
+        {QDate(-44, 3, 15), WallClock(QDate(-44, 3, 15)), 0},
+        {QDateTime(), WallClock(QDate(1, 1, 1)), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.A.toString().toStdString() + " / " + c.B.toString().toStdString());
+        EXPECT_EQ(CompareValues(c.A, c.B, false), c.Order);
+        EXPECT_EQ(CompareValues(c.B, c.A, false), -c.Order);
+    }
+}
+
+// What the store keeps of each value of a date, a time and a date-time
+// column: a null one as null, a real one as itself (and so through a saved
+// file), one that is no date or too far refused naming its field.
+TEST(RecordStore, DatesAndTimesAreKeptRealOrNullOrRefused)
+{
+    enum TOutcome { Kept, Null, Refused };
+    const QTime last(23, 59, 59, 999);
+    const struct {
+        int Column; // 0 date, 1 time, 2 date-time
+        QVariant Value;
+        TOutcome Outcome;
+    } cases[] = {
+        {0, QDate(), Null},
+        {1, QTime(), Null},
+        {2, QDateTime(), Null},
+        {0, QDate(-44, 3, 15), Kept},
+        {0, QDate::fromJulianDay(kFirstStoredDay), Kept},
+        {0, QDate::fromJulianDay(kLastStoredDay), Kept},
+        {0, QDate::fromJulianDay(kFirstStoredDay - 1), Refused},
+        {0, QDate::fromJulianDay(kLastStoredDay + 1), Refused},
+        {0, QStringLiteral("nicio dată"), Refused},
+        {1, last, Kept},
+        {1, QStringLiteral("25:00"), Refused},
+        {2, WallClock(QDate(-44, 3, 15), last), Kept},
+        {2, At(kLastCountedDay), Kept},
+        {2, At(kFarBackDay), Kept},
+        {2, At(kLastCountedDay + 1), Refused},
+        {2, WallClock(QDate()), Refused},
+        {2, QStringLiteral("10:30"), Refused},
+    };
+    const char* const names[] = {"D", "T", "DT"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(names[c.Column]) + " " + c.Value.toString().toStdString() + " day " +
+                     std::to_string(c.Value.toDateTime().date().toJulianDay()));
+        TFieldDefs defs;
+        defs.Add("D", ftDate);
+        defs.Add("T", ftTime);
+        defs.Add("DT", ftDateTime);
+        TRecordStore store(defs);
+        QVariantList row{QVariant(), QVariant(), QVariant()};
+        row[c.Column] = c.Value;
+        if (c.Outcome == Refused) {
+            try {
+                store.Add(row);
+                ADD_FAILURE() << "kept";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("field '%1'").arg(QLatin1String(names[c.Column]))))
+                    << e.what();
+            }
+            EXPECT_EQ(store.SlotCount(), 0u);
+            continue;
+        }
+        store.Order().push_back(store.Add(row));
+        const auto loaded = DecodeMemTable(EncodeMemTable(store));
+        for (const TRecordStore* s : {&store, loaded.get()}) {
+            const QVariant read = s->Value(s->Order()[0], c.Column);
+            if (c.Outcome == Null)
+                EXPECT_FALSE(read.isValid());
+            else
+                EXPECT_EQ(read, c.Value);
+        }
+    }
+}
+
+// The filter language treats a null date as it treats any null: compared,
+// moved by days or subtracted, it gives null (and the record is not taken);
+// days too far for milliseconds still compare.
+TEST(FilterExpression, ANullDateIsNullInComparisonsAndArithmetic)
+{
+    const struct {
+        const char* Text;
+        QVariant D;
+        bool Passes;
+    } cases[] = {
+        {"D + 1 IS NULL", QDate(), true},
+        {"D - 1 IS NULL", QDateTime(), true},
+        {"D - E IS NULL", QDate(), true},
+        {"E - D IS NULL", QDate(), true},
+        {"D < E", QDate(), false},
+        {"D IS NULL", QDate(), true},
+        {"D IS NULL", WallClock(QDate()), true},
+        {"D < E", WallClock(QDate(1, 1, 1)), true},
+        {"D + 1 > E", WallClock(QDate(2024, 12, 31), QTime(23, 59, 59, 999)), true},
+        {"D - E < 0", WallClock(QDate(-44, 3, 15)), true},
+        {"D > E", At(kLastCountedDay + 10), true},
+        {"D + 1 IS NULL", At(kLastCountedDay + 10), true},
+        {"D - E IS NULL", At(kLastCountedDay + 10), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " with " + c.D.toString().toStdString());
+        TFilterExpression e(QString::fromLatin1(c.Text), {});
+        e.Bind([](const QString& name) { return name == QLatin1String("D") ? 0 : name == QLatin1String("E") ? 1 : -1; });
+        EXPECT_EQ(e.Evaluate([&](int i) { return i == 0 ? c.D : QVariant(WallClock(QDate(2025, 1, 1))); }), c.Passes);
+    }
+}
+
+// A server's text of a day past the store's 32 bits, or of a date-time
+// whose milliseconds overflow, is left to the general decoder, which
+// refuses it: cut to fit it was another day.
+TEST(PgTextWords, DaysPastTheStoresRangeAreNotReadDirectly)
+{
+    const struct {
+        const char* Text;
+        bool Timestamp;
+        bool Read;
+    } cases[] = {
+        {"2024-02-29", false, true},
+        {"5874897-12-31", false, true},
+        {"5880000-01-01", false, false},
+        {"999999999-01-01", false, false},
+        {"294276-12-31 23:59:59.999", true, true},
+        {"999999999-01-01 00:00:00", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        quint64 word = 0;
+        const int length = int(qstrlen(c.Text));
+        EXPECT_EQ(c.Timestamp ? PgTextTimestamp(c.Text, length, word) : PgTextDate(c.Text, length, word), c.Read);
+    }
+}
+
+namespace {
+
+class DateEdgesDb : public PgTest {};
+
+} // namespace
+
+// A null date, time or date-time given to a parameter goes as null on both
+// drivers: written out it was the day 0000-00-00, which the server refuses.
+TEST_F(DateEdgesDb, NullDateAndTimeParametersGoAsNull)
+{
+    TDBConnection sqlite;
+    sqlite.SetDriverName(QStringLiteral("SQLite"));
+    sqlite.Open();
+    for (TDBConnection* conn : {Conn.get(), &sqlite}) {
+        SCOPED_TRACE(conn->DriverName().toStdString());
+        TDBQuery q;
+        q.SetConnection(conn);
+        q.SetSQL(QStringLiteral("SELECT CAST(:d AS DATE) IS NULL AND CAST(:t AS TIME) IS NULL AND "
+                                "CAST(:dt AS TIMESTAMP) IS NULL AND CAST(:u AS TIMESTAMP) IS NULL AS none"));
+        q.ParamByName(QStringLiteral("d")).SetAsDate(QDate());
+        q.ParamByName(QStringLiteral("t")).SetValue(QTime());
+        q.ParamByName(QStringLiteral("dt")).SetAsDateTime(QDateTime());
+        q.ParamByName(QStringLiteral("u")).SetValue(QDateTime());
+        q.Open();
+        EXPECT_TRUE(q.Fields()[0]->AsBoolean());
+    }
+}
+
+// What the SQLite reader makes of the texts a date, a time or a date-time
+// column holds: a time alone in a date-time column is that time on
+// 30 December 1899, as a date-time field takes a time alone; an empty text
+// is null; any other text that is no date is refused naming the field.
+TEST(SqliteDates, TextsInDateColumnsReadAsTheirValuesOrAreRefused)
+{
+    const struct {
+        const char* Type;
+        const char* Text;
+        QVariant Read; // invalid: null; a text: refused, naming the field
+    } cases[] = {
+        {"TIMESTAMP", "10:30", WallClock(QDate(1899, 12, 30), QTime(10, 30))},
+        {"DATETIME", "23:59:59.999", WallClock(QDate(1899, 12, 30), QTime(23, 59, 59, 999))},
+        {"DATETIME", "2024-02-29 23:59:59.999", WallClock(QDate(2024, 2, 29), QTime(23, 59, 59, 999))},
+        {"TIMESTAMP", "", QVariant()},
+        {"DATE", "", QVariant()},
+        {"TIME", "", QVariant()},
+        {"TIMESTAMP", "ieri", QStringLiteral("refused")},
+        {"DATE", "31.02.2024", QStringLiteral("refused")},
+        {"TIME", "25:00", QStringLiteral("refused")},
+        {"DATE", "2024-02-29", QDate(2024, 2, 29)},
+        {"TIME", "23:59:59.999", QTime(23, 59, 59, 999)},
+    };
+    TDBConnection conn;
+    conn.SetDriverName(QStringLiteral("SQLite"));
+    conn.Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Type) + " '" + c.Text + "'");
+        conn.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS t; CREATE TABLE t (v %1)").arg(QLatin1String(c.Type)));
+        conn.ExecSQL(QStringLiteral("INSERT INTO t VALUES (:v)"), {QString::fromUtf8(c.Text)});
+        TDBQuery q;
+        q.SetConnection(&conn);
+        q.SetSQL(QStringLiteral("SELECT v FROM t"));
+        if (c.Read.typeId() == QMetaType::QString) {
+            try {
+                q.Open();
+                ADD_FAILURE() << "read as " << q.Fields()[0]->AsString().toStdString();
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("field 'v'"))) << e.what();
+            }
+            continue;
+        }
+        q.Open();
+        EXPECT_EQ(q.Fields()[0]->Value(), c.Read);
+    }
+}
