@@ -564,7 +564,13 @@ QVariant TDateTimeField::Convert(const QVariant& value) const
     switch (kind) {
     case QMetaType::QDateTime: dt = AsWallClock(value.toDateTime()); break;
     case QMetaType::QDate: dt = WallClock(value.toDate()); break;
-    case QMetaType::QTime: dt = WallClock(QDate(1899, 12, 30), value.toTime()); break;
+    case QMetaType::QTime:
+        // Qt makes a date with a null time its midnight: a null time would
+        // be taken as 00:00, a time nobody gave.
+        if (!value.toTime().isValid())
+            ConvertError(value, "time");
+        dt = WallClock(QDate(1899, 12, 30), value.toTime());
+        break;
     case QMetaType::QString:
         if (!TryStrToDateTime(value.toString().trimmed(), dt))
             ConvertError(value, "date and time");

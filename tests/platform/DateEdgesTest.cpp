@@ -5,6 +5,7 @@
 #include "DbTestSupport.h"
 
 #include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/MemTable.h"
 #include "platform/dataset/MemTableFile.h"
 #include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
@@ -14,6 +15,7 @@
 #include "support/TimeZoneScope.h"
 
 #include <QDateTime>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <gtest/gtest.h>
@@ -57,8 +59,9 @@ TEST(WallClockMs, EveryCountableDayRoundTripsAndNoOtherHasACount)
         SCOPED_TRACE(c.Name);
         const std::optional<qint64> ms = WallClockMs(c.Value);
         ASSERT_EQ(ms.has_value(), c.Counted);
-        if (ms)
+        if (ms) {
             EXPECT_EQ(WallClockFromMs(*ms), c.Value);
+        }
     }
 }
 
@@ -284,5 +287,65 @@ TEST(SqliteDates, TextsInDateColumnsReadAsTheirValuesOrAreRefused)
         }
         q.Open();
         EXPECT_EQ(q.Fields()[0]->Value(), c.Read);
+    }
+}
+
+// A field takes a real date or time, on every day the store keeps, and
+// refuses one that is none, naming itself; an empty text clears it. What it
+// took a saved table gives back.
+TEST(DateFields, SetValuesTakeRealDatesAndRefuseOthersNamingTheField)
+{
+    const QTime last(23, 59, 59, 999);
+    const struct {
+        const char* Field;
+        std::function<void(TField*)> Set;
+        QVariant Read; // invalid: null; a text: refused
+    } cases[] = {
+        {"D", [](TField* f) { f->SetValue(QDate()); }, QStringLiteral("refused")},
+        {"T", [](TField* f) { f->SetValue(QTime()); }, QStringLiteral("refused")},
+        {"DT", [](TField* f) { f->SetValue(QTime()); }, QStringLiteral("refused")},
+        {"DT", [](TField* f) { f->SetAsDateTime(QDateTime()); }, QStringLiteral("refused")},
+        {"DT", [](TField* f) { f->SetAsDateTime(WallClock(QDate())); }, QStringLiteral("refused")},
+        {"DT", [](TField* f) { f->SetAsString(QStringLiteral("nicio dată")); }, QStringLiteral("refused")},
+        {"D", [](TField* f) { f->SetAsString(QString()); }, QVariant()},
+        {"DT", [](TField* f) { f->SetAsString(QString()); }, QVariant()},
+        {"D", [](TField* f) { f->SetValue(QDate(-44, 3, 15)); }, QDate(-44, 3, 15)},
+        {"D", [](TField* f) { f->SetValue(QDate::fromJulianDay(kLastStoredDay)); }, QDate::fromJulianDay(kLastStoredDay)},
+        {"D", [](TField* f) { f->SetValue(QDate::fromJulianDay(kLastStoredDay + 1)); }, QStringLiteral("refused")},
+        {"T", [&](TField* f) { f->SetValue(last); }, last},
+        {"DT", [&](TField* f) { f->SetValue(last); }, WallClock(QDate(1899, 12, 30), last)},
+        {"DT", [&](TField* f) { f->SetAsDateTime(WallClock(QDate(-44, 3, 15), last)); }, WallClock(QDate(-44, 3, 15), last)},
+        {"DT", [](TField* f) { f->SetAsDateTime(At(kLastCountedDay + 1)); }, QStringLiteral("refused")},
+    };
+    TempExeFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " " + c.Read.toString().toStdString());
+        TMemTable t;
+        t.FieldDefs().Add("D", ftDate);
+        t.FieldDefs().Add("T", ftTime);
+        t.FieldDefs().Add("DT", ftDateTime);
+        t.Open();
+        t.Append();
+        TField* f = t.FieldByName(QLatin1String(c.Field));
+        if (c.Read.typeId() == QMetaType::QString) {
+            try {
+                c.Set(f);
+                t.Post();
+                ADD_FAILURE() << "took " << f->AsString().toStdString();
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("field '%1'").arg(QLatin1String(c.Field)))) << e.what();
+            }
+            continue;
+        }
+        c.Set(f);
+        t.Post();
+        const QString file = folder.File("Dates.FDS");
+        t.SaveToFile(file);
+        TMemTable loaded;
+        loaded.LoadFromFile(file);
+        for (TDataSet* d : {static_cast<TDataSet*>(&t), static_cast<TDataSet*>(&loaded)}) {
+            d->First();
+            EXPECT_EQ(d->FieldByName(QLatin1String(c.Field))->Value(), c.Read);
+        }
     }
 }
