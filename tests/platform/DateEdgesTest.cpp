@@ -291,8 +291,8 @@ TEST(SqliteDates, TextsInDateColumnsReadAsTheirValuesOrAreRefused)
 }
 
 // A field takes a real date or time, on every day the store keeps, and
-// refuses one that is none, naming itself; an empty text clears it. What it
-// took a saved table gives back.
+// refuses one that is none, naming itself; an empty text or a null date
+// clears it. What it took a saved table gives back.
 TEST(DateFields, SetValuesTakeRealDatesAndRefuseOthersNamingTheField)
 {
     const QTime last(23, 59, 59, 999);
@@ -301,10 +301,10 @@ TEST(DateFields, SetValuesTakeRealDatesAndRefuseOthersNamingTheField)
         std::function<void(TField*)> Set;
         QVariant Read; // invalid: null; a text: refused
     } cases[] = {
-        {"D", [](TField* f) { f->SetValue(QDate()); }, QStringLiteral("refused")},
-        {"T", [](TField* f) { f->SetValue(QTime()); }, QStringLiteral("refused")},
-        {"DT", [](TField* f) { f->SetValue(QTime()); }, QStringLiteral("refused")},
-        {"DT", [](TField* f) { f->SetAsDateTime(QDateTime()); }, QStringLiteral("refused")},
+        {"D", [](TField* f) { f->SetValue(QDate()); }, QVariant()},
+        {"T", [](TField* f) { f->SetValue(QTime()); }, QVariant()},
+        {"DT", [](TField* f) { f->SetValue(QTime()); }, QVariant()},
+        {"DT", [](TField* f) { f->SetAsDateTime(QDateTime()); }, QVariant()},
         {"DT", [](TField* f) { f->SetAsDateTime(WallClock(QDate())); }, QStringLiteral("refused")},
         {"DT", [](TField* f) { f->SetAsString(QStringLiteral("nicio dată")); }, QStringLiteral("refused")},
         {"D", [](TField* f) { f->SetAsString(QString()); }, QVariant()},
@@ -347,5 +347,122 @@ TEST(DateFields, SetValuesTakeRealDatesAndRefuseOthersNamingTheField)
             d->First();
             EXPECT_EQ(d->FieldByName(QLatin1String(c.Field))->Value(), c.Read);
         }
+    }
+}
+
+// A null date, time or date-time given to a field of any date kind clears
+// what it held, as the store keeps one; so copying an empty field to
+// another clears that one. A value that is invalid yet not null (a
+// date-time with no day, a time outside the day, a text of no day) is
+// refused naming the field, which keeps what it held. Qt makes 30 February
+// the null date itself: no field can tell it from none.
+TEST(DateFields, ANullDateClearsEveryDateKindAndAnInvalidOneIsRefused)
+{
+    const struct {
+        const char* Name;
+        TFieldType Type;
+        QVariant Held;
+    } fields[] = {
+        {"D", ftDate, QDate(2024, 2, 29)},
+        {"T", ftTime, QTime(23, 59, 59, 999)},
+        {"DT", ftDateTime, WallClock(QDate(2026, 3, 29), QTime(3, 30))},
+        {"TS", ftTimeStamp, WallClock(QDate(2026, 10, 25), QTime(3, 30))},
+    };
+    const struct {
+        const char* Name;
+        QVariant Value;
+        bool Clears;
+    } values[] = {
+        {"null date", QDate(), true},
+        {"30 February", QDate(2026, 2, 30), true},
+        {"null time", QTime(), true},
+        {"null date-time", QDateTime(), true},
+        {"date-time with no day", WallClock(QDate()), false},
+        {"30 February at 10:00", WallClock(QDate(2026, 2, 30), QTime(10, 0)), false},
+        {"time before the day", QTime::fromMSecsSinceStartOfDay(-5), false},
+        {"time past the day", QTime::fromMSecsSinceStartOfDay(int(kMsPerDay)), false},
+        {"text of 30 February", QStringLiteral("30.02.2026"), false},
+    };
+    TMemTable t;
+    for (const auto& f : fields)
+        t.FieldDefs().Add(QLatin1String(f.Name), f.Type);
+    t.Open();
+    const auto hold = [&] {
+        t.Edit();
+        for (const auto& f : fields)
+            t.FieldByName(QLatin1String(f.Name))->SetValue(f.Held);
+        t.Post();
+    };
+    t.Append();
+    t.Post();
+    for (const auto& f : fields) {
+        for (const auto& v : values) {
+            // SetAsDateTime takes a date-time only.
+            for (const bool asDateTime : {false, true}) {
+                if (asDateTime && v.Value.typeId() != QMetaType::QDateTime)
+                    continue;
+                SCOPED_TRACE(std::string(f.Name) + " <- " + v.Name + (asDateTime ? " (SetAsDateTime)" : ""));
+                hold();
+                TField* field = t.FieldByName(QLatin1String(f.Name));
+                t.Edit();
+                try {
+                    if (asDateTime)
+                        field->SetAsDateTime(v.Value.toDateTime());
+                    else
+                        field->SetValue(v.Value);
+                    t.Post();
+                    EXPECT_TRUE(v.Clears) << "took " << field->AsString().toStdString();
+                    EXPECT_TRUE(field->IsNull());
+                } catch (const EConvertError& e) {
+                    EXPECT_FALSE(v.Clears) << e.what();
+                    EXPECT_TRUE(e.Message().contains(QStringLiteral("field '%1'").arg(QLatin1String(f.Name))))
+                        << e.what();
+                    t.Cancel();
+                    EXPECT_EQ(field->Value(), f.Held);
+                }
+            }
+        }
+    }
+    // An empty field of each kind copied to one of each kind.
+    for (const auto& from : fields) {
+        for (const auto& to : fields) {
+            SCOPED_TRACE(std::string(from.Name) + " copied to " + to.Name);
+            hold();
+            t.Edit();
+            t.FieldByName(QLatin1String(from.Name))->Clear();
+            TField* target = t.FieldByName(QLatin1String(to.Name));
+            target->SetAsDateTime(t.FieldByName(QLatin1String(from.Name))->AsDateTime());
+            t.Post();
+            EXPECT_TRUE(target->IsNull());
+        }
+    }
+}
+
+// A null date, time or date-time sought in a field of a date kind is the
+// null it stands for: it finds the record whose field is empty.
+TEST(DateFields, ANullDateKeyFindsTheEmptyRecord)
+{
+    const struct {
+        const char* Name;
+        TFieldType Type;
+        QVariant Held, Key;
+    } cases[] = {
+        {"D", ftDate, QDate(2024, 2, 29), QDate()},
+        {"T", ftTime, QTime(10, 30), QTime()},
+        {"DT", ftDateTime, WallClock(QDate(2024, 2, 29), QTime(10, 30)), QDateTime()},
+        {"D", ftDate, QDate(2024, 2, 29), QDateTime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " " + c.Key.typeName());
+        TMemTable t;
+        t.FieldDefs().Add("ID", ftInteger);
+        t.FieldDefs().Add(QLatin1String(c.Name), c.Type);
+        t.Open();
+        t.AppendRecord({1, c.Held});
+        t.AppendRecord({2, QVariant()});
+        t.AppendRecord({3, c.Held});
+        t.First();
+        ASSERT_TRUE(t.Locate(QLatin1String(c.Name), c.Key));
+        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 2);
     }
 }
