@@ -243,6 +243,45 @@ TEST_F(DateEdgesDb, NullDateAndTimeParametersGoAsNull)
     }
 }
 
+// A date or time given to a parameter that is none yet not null is refused
+// naming the parameter on both drivers: written out it was the day
+// 0000-00-00 or a time past the day, which SQLite kept as a text no date
+// column reads back.
+TEST_F(DateEdgesDb, ParametersRefuseADateOrTimeThatIsNone)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TDBParam&)> Set;
+    } cases[] = {
+        {"date-time with no day", [](TDBParam& p) { p.SetAsDateTime(WallClock(QDate())); }},
+        {"30 February at 10:00", [](TDBParam& p) { p.SetAsDateTime(WallClock(QDate(2026, 2, 30), QTime(10, 0))); }},
+        {"date of a date-time with no day", [](TDBParam& p) {
+             p.SetDataType(ftDate);
+             p.SetValue(WallClock(QDate(), QTime(10, 0)));
+         }},
+        {"time before the day", [](TDBParam& p) { p.SetValue(QTime::fromMSecsSinceStartOfDay(-5)); }},
+        {"time past the day", [](TDBParam& p) { p.SetValue(QTime::fromMSecsSinceStartOfDay(int(kMsPerDay))); }},
+    };
+    TDBConnection sqlite;
+    sqlite.SetDriverName(QStringLiteral("SQLite"));
+    sqlite.Open();
+    for (TDBConnection* conn : {Conn.get(), &sqlite}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(conn->DriverName().toStdString() + " " + c.Name);
+            TDBQuery q;
+            q.SetConnection(conn);
+            q.SetSQL(QStringLiteral("SELECT :v AS v"));
+            c.Set(q.ParamByName(QStringLiteral("v")));
+            try {
+                q.Open();
+                ADD_FAILURE() << "sent as " << q.Fields()[0]->AsString().toStdString();
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("parameter 'v'"))) << e.what();
+            }
+        }
+    }
+}
+
 // What the SQLite reader makes of the texts a date, a time or a date-time
 // column holds: a time alone in a date-time column is that time on
 // 30 December 1899, as a date-time field takes a time alone; an empty text
