@@ -24,8 +24,9 @@
 
 namespace {
 
-// A day's midnight as a wall clock, which no zone's rules move.
-qint64 Midnight(const QDate& d) { return WallClockMs(WallClock(d)); }
+// A day's midnight as a wall clock, which no zone's rules move. A filter's
+// day is a real one of the years 1 to 9999 (ReadFilterDate).
+qint64 Midnight(const QDate& d) { return WallClockMs(WallClock(d)).value(); }
 
 // The start of the day after: a period's end that every time of its last
 // day stays before.
@@ -729,8 +730,13 @@ bool TTavrFilterCell::Evaluate(const TTerm& t, const TField* field, TFilterServe
             return Holds(t.Op, CompareNumber(field, server, t.Low, t.LowExact), toHigh, true);
         }
         case rDate: {
-            // A date range ends before the day after its last one.
-            const qint64 v = WallClockMs(field->AsDateTime());
+            // A date range ends before the day after its last one. A value
+            // with no day (a null date a dataset hands as a value) is taken
+            // as the null it stands for, not as a day millions of years back.
+            const std::optional<qint64> value = WallClockMs(field->AsDateTime());
+            if (!value)
+                return FNullAlso;
+            const qint64 v = *value;
             return Holds(t.Op, v < t.From ? -1 : v > t.From, v < t.To ? -1 : v > t.To, false);
         }
         }

@@ -565,6 +565,14 @@ QVariant TDateTimeField::Convert(const QVariant& value) const
     // kept as the wall clock it shows: a local time in the hour the spring
     // skips is no valid instant, yet a valid value of a timestamp.
     const int kind = value.typeId();
+    // A null QDate, QTime or QDateTime is no value: it clears the field, as
+    // the record store keeps it and a parameter sends it. Qt 5's isNull said
+    // so and SetValue cleared; Qt 6's does not, and copying an empty date
+    // (SetAsDateTime(other->AsDateTime())) was refused. Qt makes a day that
+    // is none (30 February) the null date itself; an invalid value that is
+    // not null (a date-time with no day, a time past the day) is refused.
+    if (IsNullDateOrTime(value))
+        return QVariant();
     if ((kind == QMetaType::QDate && DataType() == ftDate && value.toDate().isValid()) ||
         (kind == QMetaType::QTime && DataType() == ftTime && value.toTime().isValid()) ||
         (kind == QMetaType::QDateTime && DataType() != ftDate && DataType() != ftTime &&
@@ -574,7 +582,13 @@ QVariant TDateTimeField::Convert(const QVariant& value) const
     switch (kind) {
     case QMetaType::QDateTime: dt = AsWallClock(value.toDateTime()); break;
     case QMetaType::QDate: dt = WallClock(value.toDate()); break;
-    case QMetaType::QTime: dt = WallClock(QDate(1899, 12, 30), value.toTime()); break;
+    case QMetaType::QTime:
+        // Qt makes a date with an invalid time its midnight: a time past
+        // the day's end would be taken as 00:00, a time nobody gave.
+        if (!value.toTime().isValid())
+            ConvertError(value, "time");
+        dt = WallClock(QDate(1899, 12, 30), value.toTime());
+        break;
     case QMetaType::QString:
         if (!TryStrToDateTime(value.toString().trimmed(), dt))
             ConvertError(value, "date and time");

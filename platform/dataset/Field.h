@@ -114,7 +114,8 @@ public:
     // The characters a typed value may hold, narrower than its type's (a
     // column that takes no exponent); empty: the type decides.
     QString ValidChars;
-    // Turns any value into the field's own type; raises EConvertError.
+    // Turns any value into the field's own type (null for a value that
+    // stands for none, a null date in a date field); raises EConvertError.
     virtual QVariant Convert(const QVariant& value) const;
 
     TFieldGetTextEvent OnGetText;

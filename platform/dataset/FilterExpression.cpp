@@ -432,9 +432,14 @@ private:
 
 // --- values ----------------------------------------------------------------------------
 
+// A null QDate, QTime or QDateTime is no value too, and so is a null date
+// made a wall clock (Normalize: its time is midnight): compared or moved by
+// days it gives null, not a false day.
 bool IsNull(const QVariant& v)
 {
-    return !v.isValid() || v.isNull();
+    if (!v.isValid() || v.isNull() || IsNullDateOrTime(v))
+        return true;
+    return v.typeId() == QMetaType::QDateTime && !v.toDateTime().date().isValid();
 }
 
 bool IsNumber(const QVariant& v)
@@ -545,7 +550,10 @@ bool CompareAny(const QVariant& a, const QVariant& b, bool caseInsensitive, int&
     if (IsDate(a) || IsDate(b)) {
         if (!ToDate(a, da) || !ToDate(b, db))
             return false;
-        result = Order(WallClockMs(da), WallClockMs(db));
+        // By day, then time of day: milliseconds overflow for a far day.
+        result = Order(da.date(), db.date());
+        if (result == 0)
+            result = Order(da.time(), db.time());
         return true;
     }
     if (a.typeId() == QMetaType::QTime && b.typeId() == QMetaType::QTime) {
@@ -827,12 +835,22 @@ private:
         // Dates move by days; two dates differ by a number of days.
         if (IsDate(a) && (n.Op == TOp::Add || n.Op == TOp::Sub) && ToNumber(b, nb) && !IsDate(b)) {
             const double days = n.Op == TOp::Add ? nb.toDouble() : -nb.toDouble();
-            if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+            const std::optional<qint64> from = WallClockMs(a.toDateTime());
+            qint64 to = 0;
+            if (!std::isfinite(days) || std::fabs(days) > 3.0e6 || !from ||
+                __builtin_add_overflow(*from, qint64(std::llround(days * 86400000.0)), &to))
                 return QVariant();
-            return WallClockFromMs(WallClockMs(a.toDateTime()) + qint64(std::llround(days * 86400000.0)));
+            return WallClockFromMs(to);
         }
-        if (IsDate(a) && IsDate(b) && n.Op == TOp::Sub)
-            return double(WallClockMs(a.toDateTime()) - WallClockMs(b.toDateTime())) / 86400000.0;
+        if (IsDate(a) && IsDate(b) && n.Op == TOp::Sub) {
+            // Days between days no 64-bit count of milliseconds holds: null,
+            // as a step of more than millions of days is.
+            const std::optional<qint64> ma = WallClockMs(a.toDateTime()), mb = WallClockMs(b.toDateTime());
+            qint64 between = 0;
+            if (!ma || !mb || __builtin_sub_overflow(*ma, *mb, &between))
+                return QVariant();
+            return double(between) / 86400000.0;
+        }
         if (n.Op == TOp::Add && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
             return QVariant(a.toString() + b.toString());
         if (!ToNumber(a, na) || !ToNumber(b, nb))

@@ -79,6 +79,27 @@ public:
     [[noreturn]] static void Fail(const QString& why) { throw EDatabaseError(why); }
 };
 
+// The store keeps only real days and times of day, and date-times that
+// milliseconds count (RecordStore's EncodeScalar). A value that is not one
+// is refused: written as Qt's stand-in day it made a file that no longer
+// loads.
+void WriteDateOrTime(TWriter& w, TValueKind kind, const QVariant& v)
+{
+    std::optional<qint64> word;
+    if (kind == vkDate && v.toDate().isValid())
+        word = v.toDate().toJulianDay();
+    else if (kind == vkTime && v.toTime().isValid())
+        word = v.toTime().msecsSinceStartOfDay();
+    else if (kind == vkDateTime)
+        word = WallClockMs(v.toDateTime());
+    if (!word)
+        throw EDatabaseError(QStringLiteral("'%1' is not a date or time that a file keeps").arg(v.toString()));
+    if (kind == vkTime)
+        w.Put<qint32>(qint32(*word));
+    else
+        w.Put<qint64>(*word);
+}
+
 void WriteValue(TWriter& w, TValueKind kind, int size, const QVariant& v)
 {
     switch (kind) {
@@ -89,9 +110,7 @@ void WriteValue(TWriter& w, TValueKind kind, int size, const QVariant& v)
         w.Put<qint64>(v.typeId() == QMetaType::Double ? qint64(std::llround(v.toDouble() * double(DecimalScale(size))))
                                                       : v.toLongLong());
         break;
-    case vkDate: w.Put<qint64>(v.toDate().toJulianDay()); break;
-    case vkTime: w.Put<qint32>(v.toTime().msecsSinceStartOfDay()); break;
-    case vkDateTime: w.Put<qint64>(WallClockMs(v.toDateTime())); break;
+    case vkDate: case vkTime: case vkDateTime: WriteDateOrTime(w, kind, v); break;
     case vkText: w.PutBlock(v.toString().toUtf8()); break;
     case vkBytes: w.PutBlock(v.toByteArray()); break;
     case vkNone: break;

@@ -537,6 +537,13 @@ quint64 TRecordStore::EncodeWord(int column, const QVariant& value)
     }
 }
 
+void TRecordStore::NotADateOrTime(int column, const QVariant& value) const
+{
+    const char* kind = Kind(column) == vkDate ? "date" : Kind(column) == vkTime ? "time" : "date and time";
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
+                            .arg(value.toString().left(60), QLatin1String(kind), FDefs[column].Name));
+}
+
 quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
 {
     switch (Kind(column)) {
@@ -564,16 +571,35 @@ quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
         return quint64(qint64(scaled));
     }
     case vkDate: {
-        // A day is kept in 32 bits: millions of years either way.
+        // A day is kept in 32 bits: millions of years either way. A value
+        // that reads as no date (a text that is none; Encode keeps a null
+        // QDate as null) is refused: its Julian day, Qt's stand-in, read
+        // back as no date or saved a file that would not load again.
         const QDate date =
             value.typeId() == QMetaType::QDate ? *static_cast<const QDate*>(value.constData()) : value.toDate();
+        if (!date.isValid())
+            NotADateOrTime(column, value);
         const qint64 day = date.toJulianDay();
-        if (date.isValid() && (day <= std::numeric_limits<qint32>::min() || day > std::numeric_limits<qint32>::max()))
+        if (day <= std::numeric_limits<qint32>::min() || day > std::numeric_limits<qint32>::max())
             DatabaseError(QStringLiteral("Value out of range for field '%1'").arg(FDefs[column].Name));
         return quint64(day);
     }
-    case vkTime: return quint64(value.toTime().msecsSinceStartOfDay());
-    case vkDateTime: return quint64(WallClockMs(value.toDateTime()));
+    case vkTime: {
+        // An invalid time's milliseconds are no time of day.
+        const QTime time = value.toTime();
+        if (!time.isValid())
+            NotADateOrTime(column, value);
+        return quint64(time.msecsSinceStartOfDay());
+    }
+    case vkDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (!dateTime.date().isValid() || !dateTime.time().isValid())
+            NotADateOrTime(column, value);
+        const std::optional<qint64> ms = WallClockMs(dateTime);
+        if (!ms)
+            DatabaseError(QStringLiteral("Value out of range for field '%1'").arg(FDefs[column].Name));
+        return quint64(*ms);
+    }
     case vkText: case vkBytes: case vkNone: break;
     }
     return 0;
@@ -581,7 +607,9 @@ quint64 TRecordStore::EncodeScalar(int column, const QVariant& value) const
 
 void TRecordStore::Encode(quint8* slot, int column, const QVariant& value)
 {
-    const bool isNull = !value.isValid() || value.isNull();
+    // A null date or time in a column of a date kind is kept as null: Qt's
+    // stand-in day for it read back as no date, or as another day.
+    const bool isNull = !value.isValid() || value.isNull() || (IsDateKind(Kind(column)) && IsNullDateOrTime(value));
     // The word first: encoding may grow the text blocks but never the records.
     const quint64 word = isNull ? 0 : EncodeWord(column, value);
     SetNullBit(slot, column, isNull);

@@ -34,6 +34,7 @@ enum class TStoreChange { Reset, Added, Updating, Updated, Removed };
 // How a column's values are kept (and written to a file).
 enum TValueKind { vkInt, vkBool, vkFloat, vkScaled, vkDate, vkTime, vkDateTime, vkText, vkBytes, vkNone };
 TValueKind ValueKindOf(TFieldType type);
+inline bool IsDateKind(TValueKind kind) { return kind == vkDate || kind == vkTime || kind == vkDateTime; }
 
 // A value's text as kept: its UTF-8 bytes and whether they are all ASCII.
 struct TStoredText {
@@ -505,6 +506,8 @@ private:
     void Encode(quint8* slot, int column, const QVariant& value);
     QVariant Decode(const quint8* slot, int column) const;
     quint64 EncodeScalar(int column, const QVariant& value) const;
+    // Refuses a value that reads as no date or time, naming the field.
+    [[noreturn]] void NotADateOrTime(int column, const QVariant& value) const;
     quint64 AddText(QStringView text);
     // AddUtf8Text's other texts: longer, or not all ASCII.
     quint64 AddOtherUtf8Text(const char* data, qsizetype length);

@@ -38,9 +38,21 @@ QDateTime AsWallClock(const QDateTime& value)
     return value.timeSpec() == Qt::UTC ? value : WallClock(value.date(), value.time());
 }
 
-qint64 WallClockMs(const QDateTime& value)
+std::optional<qint64> WallClockMs(const QDateTime& value)
 {
-    return value.date().toJulianDay() * kMsPerDay + value.time().msecsSinceStartOfDay();
+    // An invalid date's Julian day is Qt's stand-in, the smallest qint64:
+    // multiplied, it overflowed into a false day instead of failing. The
+    // day and time are asked, not the instant: a local time in the hour the
+    // spring skips is no valid instant, yet a wall clock.
+    const QDate date = value.date();
+    const QTime time = value.time();
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    qint64 ms = 0;
+    if (__builtin_mul_overflow(date.toJulianDay(), kMsPerDay, &ms) ||
+        __builtin_add_overflow(ms, qint64(time.msecsSinceStartOfDay()), &ms))
+        return std::nullopt;
+    return ms;
 }
 
 QDateTime WallClockFromMs(qint64 ms)
@@ -51,6 +63,16 @@ QDateTime WallClockFromMs(qint64 ms)
         --day;
     }
     return WallClock(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(rest)));
+}
+
+bool IsNullDateOrTime(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate: return static_cast<const QDate*>(value.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime*>(value.constData())->isNull();
+    case QMetaType::QDateTime: return static_cast<const QDateTime*>(value.constData())->isNull();
+    default: return false;
+    }
 }
 
 int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
@@ -75,7 +97,11 @@ int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
         (b.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDate)) {
         const QDateTime da = a.typeId() == QMetaType::QDate ? WallClock(a.toDate()) : a.toDateTime();
         const QDateTime db = b.typeId() == QMetaType::QDate ? WallClock(b.toDate()) : b.toDateTime();
-        return Order(WallClockMs(da), WallClockMs(db));
+        // By day, then time of day: defined for every value (an invalid one
+        // first), where milliseconds overflow for an invalid or far day.
+        if (const int c = Order(da.date(), db.date()))
+            return c;
+        return Order(da.time(), db.time());
     }
     const int c = QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);

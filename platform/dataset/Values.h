@@ -7,6 +7,7 @@
 #include <QList>
 #include <QVarLengthArray>
 #include <QVariant>
+#include <optional>
 #include <span>
 
 // A date-time value is a wall clock: a day and a time of day in no time
@@ -18,8 +19,16 @@ QDateTime WallClock(const QDate& date, const QTime& time = QTime(0, 0));
 // The day and time a value shows, whatever its spec, as a wall clock.
 QDateTime AsWallClock(const QDateTime& value);
 // A wall clock as milliseconds from the start of Julian day 0, and back.
-qint64 WallClockMs(const QDateTime& value);
+// An invalid value (a null QDateTime: no value), or one more than some 292
+// million years from that day, has none: its day times a day's milliseconds
+// would overflow 64 bits.
+std::optional<qint64> WallClockMs(const QDateTime& value);
 QDateTime WallClockFromMs(qint64 ms);
+
+// Whether a value is a null QDate, QTime or QDateTime: no value, as Qt 5's
+// QVariant::isNull answered for one (Qt 6's answers false) and as a null
+// date-time field reads (TField::AsDateTime).
+bool IsNullDateOrTime(const QVariant& value);
 
 // Orders two non-null values of the same field: numbers by value, texts by
 // code point (or folded case), dates and times in time order (wall clocks).

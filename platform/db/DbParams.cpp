@@ -40,7 +40,10 @@ TFieldType FieldTypeOfValue(const QVariant& value)
 
 TDBBindValue BindValueOf(TFieldType type, const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    // A null date or time is sent as null (as WallClockBindValue sends one):
+    // written out it was the day "0000-00-00" the server refuses, or no
+    // text at all for a time.
+    if (!value.isValid() || value.isNull() || IsNullDateOrTime(value))
         return {QVariant(), WireTypeOf(type)};
     switch (type) {
     case ftCurrency:
@@ -101,7 +104,20 @@ void TDBParam::SetValues(int row, const QVariant& value)
 
 TDBBindValue TDBParam::Bind(int row) const
 {
-    return BindValueOf(FDataType, FValues.value(row));
+    const TDBBindValue bound = BindValueOf(FDataType, FValues.value(row));
+    // A date or time that is none yet not null (a date-time with no day, a
+    // time outside the day) was written as the day 0000-00-00 or a time
+    // past the day: SQLite kept that text, which no date column reads back.
+    // Refused naming the parameter, as a field refuses it.
+    const QVariant& v = bound.Value;
+    const bool noDay = (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) ||
+                       (v.typeId() == QMetaType::QTime && !v.toTime().isValid()) ||
+                       (v.typeId() == QMetaType::QDateTime &&
+                        (!v.toDateTime().date().isValid() || !v.toDateTime().time().isValid()));
+    if (noDay)
+        DatabaseError(QStringLiteral("'%1' is not a valid date or time value for parameter '%2'")
+                          .arg(FValues.value(row).toString().left(60), FName));
+    return bound;
 }
 
 TDBParam* TDBParams::FindParam(const QString& name) const

@@ -246,8 +246,10 @@ Q_ALWAYS_INLINE bool TPgStoreReader::PutPlanned(const TStep& step, TRecordStore:
         if (length != 4)
             return false;
         const qint32 days = qint32(Be32(data));
-        if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min())
-            return false; // infinite: refused by the general decoder
+        // Infinite, or a Julian day past 32 bits (which the server's dates
+        // never reach): refused by the general decoder, not cut to another day.
+        if (days == std::numeric_limits<qint32>::min() || PgEpochJulianDay + days > std::numeric_limits<qint32>::max())
+            return false;
         PutLow<quint32>(at, quint64(PgEpochJulianDay + days));
         return true;
     }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -155,7 +156,10 @@ bool PgTextDate(const char* data, int length, quint64& word)
 {
     const char* p = data;
     qint64 day = 0;
-    if (!ReadDate(p, data + length, day) || p != data + length)
+    // A day past the store's 32 bits takes the general way, which refuses it:
+    // cut to 32 bits here it became another day.
+    if (!ReadDate(p, data + length, day) || p != data + length || day <= std::numeric_limits<qint32>::min() ||
+        day > std::numeric_limits<qint32>::max())
         return false;
     word = quint64(day);
     return true;
@@ -175,9 +179,12 @@ bool PgTextTimestamp(const char* data, int length, quint64& word)
     const char* p = data;
     const char* const end = data + length;
     qint64 day = 0, ms = 0;
-    if (!ReadDate(p, end, day) || p == end || *p++ != ' ' || !ReadTime(p, end, ms))
+    // Nine digits of year make a day whose milliseconds overflow 64 bits.
+    qint64 at = 0;
+    if (!ReadDate(p, end, day) || p == end || *p++ != ' ' || !ReadTime(p, end, ms) ||
+        __builtin_mul_overflow(day, MsPerDay, &at) || __builtin_add_overflow(at, ms, &at))
         return false;
-    word = quint64(day * MsPerDay + ms);
+    word = quint64(at);
     return true;
 }
 

@@ -212,7 +212,12 @@ QVariant Typed(QVariant v, TPgOid type)
     case PgOid::Timestamp: {
         if (v.typeId() != QMetaType::QString)
             return v;
+        // An empty text is no value, as a date field's SetAsString takes it;
+        // any other text that reads as none is refused by the record store,
+        // naming the field.
         const QString t = v.toString();
+        if (t.isEmpty())
+            return QVariant();
         if (type == PgOid::Date) {
             const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
             return d.isValid() ? QVariant(d) : v;
@@ -226,6 +231,11 @@ QVariant Typed(QVariant v, TPgOid type)
         const QTime time = t.size() == 10 ? QTime(0, 0) : QTime::fromString(t.mid(11), Qt::ISODateWithMs);
         if (day.isValid() && time.isValid() && (t.size() == 10 || t[10] == QLatin1Char(' ') || t[10] == QLatin1Char('T')))
             return QVariant(WallClock(day, time));
+        // A time of day alone (SQLite keeps "10:30" in any column) is that
+        // time on 30 December 1899, as a date-time field takes a time alone
+        // (TDateTimeField::Convert): read as no date, it became a false day.
+        if (const QTime alone = QTime::fromString(t, Qt::ISODateWithMs); alone.isValid())
+            return QVariant(WallClock(QDate(1899, 12, 30), alone));
         QString iso = t;
         if (iso.size() > 10 && iso[10] == QLatin1Char(' '))
             iso[10] = QLatin1Char('T');

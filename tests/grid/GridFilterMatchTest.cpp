@@ -10,6 +10,7 @@
 #include "support/TimeZoneScope.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -413,4 +414,32 @@ TEST_F(GridFilterMatch, ATimestampInTheSkippedHourIsFoundInTheRomanianTimeZone)
            {"<>31.3.2024", "2"},
            {"@f >= '2024-03-31 03:15'", "0,1"},
            {"@f < '2024-03-31 03:45'", "0,2"}});
+}
+
+// A null date, time or date-time handed to a date column is kept as null:
+// "?" finds it and a date term passes it by. Days at the ends of what the
+// store keeps, and before 1 AD, are compared as days. A date and a
+// date-time column answer alike; the Romanian pass runs this too.
+TEST_F(GridFilterMatch, NullAndFarDatesInDateColumns)
+{
+    const QVariantList values{QDate(),
+                              QDate(1, 1, 1),
+                              QDate(9999, 12, 31),
+                              QDate(-44, 3, 15),
+                              QDate::fromJulianDay(std::numeric_limits<qint32>::max()),
+                              QDateTime(),
+                              QDate(2026, 10, 25),
+                              QTime()};
+    for (const TFieldType type : {ftDate, ftDateTime}) {
+        SCOPED_TRACE(type == ftDate ? "date" : "date-time");
+        auto t = Values(type, values);
+        Check(*t, 2,
+              {{"?", "0,5,7"},
+               {"<1.1.1900", "1,3"},
+               {">30.12.9999", "2,4"},
+               {"31.12.9999", "2"},
+               {"25.10.2026", "6"},
+               {"<>25.10.2026", "1,2,3,4"},
+               {"10.2026/", "2,4,6"}});
+    }
 }
