@@ -398,7 +398,7 @@ void FindNearestValue(TDataSet* dataSet, const QString& value)
         if (!value.isEmpty() && !fields.isEmpty() && !IsTextFieldType(fields[0]->DataType())) {
             try {
                 fields[0]->Convert(value);
-            } catch (const EConvertError&) {
+            } catch (const EConvertError&) { // ignored: a text typed part way to a value is no fault
                 return;
             }
         }
