@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -660,6 +661,73 @@ TEST_F(EditorWindow, LaterPagesAreThemedAsTheFirstPage)
         }
         EXPECT_EQ(designed(C(*form, QStringLiteral("EToken_ZevuRavoda"))), firstEdit);
         EXPECT_TRUE(form->close());
+    }
+}
+
+// Pages 2 to 5 built after the window was themed, whichever way builds them
+// (a page chosen, the controls listed as the translation editor lists them),
+// end in the colours they get when built before the show and themed with
+// the window: every control's colour and font colour, the price grid's title
+// font and its columns' colours.
+TEST_F(EditorWindow, LaterPagesEndAsPagesBuiltBeforeTheShow)
+{
+    const auto colours = [](TFrmZevuRavodaConfig& form) {
+        QStringList out;
+        std::function<void(QWidget*, const QString&)> walk = [&](QWidget* w, const QString& at) {
+            out << QStringLiteral("%1 %2 %3 %4").arg(at, w->objectName()).arg(ControlColor(w)).arg(ControlFontColor(w));
+            if (auto* grid = dynamic_cast<ITavrThemedGrid*>(w)) {
+                out << QStringLiteral("%1 title font %2").arg(at).arg(grid->GridTitleFontColor());
+                for (int i = 0; i < grid->ThemeColumnCount(); ++i)
+                    for (TThemeKind k : {tkColColor, tkColFont, tkColTitleColor, tkColTitleFont})
+                        out << QStringLiteral("%1 %2 %3 %4").arg(at, grid->ThemeColumnField(i)).arg(int(k)).arg(
+                                   grid->ThemeColumnColor(i, k));
+            }
+            int i = 0;
+            for (QObject* o : w->children())
+                if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow())
+                    walk(c, at + QLatin1Char('/') + QString::number(i++));
+        };
+        for (int p = 2; p <= 5; ++p)
+            walk(C(form, QStringLiteral("PPag%1").arg(p)), QString::number(p));
+        return out;
+    };
+    // The lines that differ, each as got / expected.
+    const auto differing = [](const QStringList& got, const QStringList& expected) {
+        QStringList out;
+        for (qsizetype i = 0; i < std::max(got.size(), expected.size()); ++i)
+            if (got.value(i) != expected.value(i))
+                out << got.value(i) + QStringLiteral(" / ") + expected.value(i);
+        return out;
+    };
+    const struct {
+        const char* Way;
+        std::function<void(TFrmZevuRavodaConfig&)> Build;
+    } ways[] = {
+        {"page chosen", [](TFrmZevuRavodaConfig& f) { SetActivePage(C(f, QStringLiteral("Pagini")), 3); }},
+        {"controls listed", [](TFrmZevuRavodaConfig& f) { f.Components(); }},
+    };
+    for (const char* theme : {"Light", "Dark"}) {
+        SCOPED_TRACE(theme);
+        TStateGuard layers{FormsState, LookState};
+        TEnvVar mode("ZQE_THEME", QLatin1String(theme));
+        InitLookUnit();
+        AtScopeEnd done([] { DoneLookUnit(); });
+        Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
+        auto before = OpenEditor(File, {.Log = &Log, .AllPages = false, .Show = false});
+        before->EnsurePagesBuilt();
+        before->show();
+        QApplication::processEvents();
+        const QStringList expected = colours(*before);
+        EXPECT_TRUE(before->close());
+        before.reset();
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.Way);
+            auto form = OpenEditor(File, {.Log = &Log, .AllPages = false});
+            way.Build(*form);
+            QApplication::processEvents();
+            EXPECT_EQ(differing(colours(*form), expected), QStringList());
+            EXPECT_TRUE(form->close());
+        }
     }
 }
 

@@ -259,6 +259,52 @@ TEST_F(ThemeApply, GridColumnsAndTitles)
     EXPECT_GE(ContrastRatio(Grid->TitleFont, Grid->FixedColor), 4.5);
 }
 
+// A part made after its form was themed (a panel with a label, a grid),
+// themed once or walked again, ends as it would have had it been there at the
+// form's theming: logged once in the form's journal, answering its designed
+// colours, and a revert of the form brings back what it was made with. A
+// panel made with the colour the form shows now is not mapped a second time.
+TEST_F(ThemeApply, PartAddedAfterTheThemeIsThemedAsTheFormsOwn)
+{
+    const struct {
+        TTavrThemeMode Mode;
+        int Walks;
+    } rows[] = {{TTavrThemeMode::Light, 1}, {TTavrThemeMode::Dark, 1}, {TTavrThemeMode::Dark, 2}};
+    for (const auto& row : rows) {
+        TThemeModeScope mode(row.Mode);
+        SCOPED_TRACE(testing::Message() << ThemeModeName(row.Mode).toStdString() << " walks " << row.Walks);
+        const TFormSnapshot before = Snapshot();
+        ThemeApplyTo(&Form, true);
+        const TFormSnapshot whole = Snapshot();
+        const qsizetype wholeEntries = FindThemeMark(&Form)->FJournal.size();
+        ThemeRevert(&Form);
+
+        Panel->setParent(nullptr);
+        Grid->setParent(nullptr);
+        ThemeApplyTo(&Form, true);
+        Panel->setParent(&Form);
+        Grid->setParent(&Form);
+        auto* copied = new TPropsPanel(&Form);
+        copied->Color = ControlColor(&Form);
+        for (int walk = 0; walk < row.Walks; ++walk)
+            for (QWidget* part : {static_cast<QWidget*>(Panel), static_cast<QWidget*>(Grid),
+                                  static_cast<QWidget*>(copied)})
+                ThemeApplyToAdded(&Form, part);
+        ExpectSame(whole, Snapshot());
+        EXPECT_EQ(copied->Color, ControlColor(&Form));
+        // The copied panel logs its middle colour, the form's own part nothing new.
+        qsizetype copiedEntries = 0;
+        for (const TThemeEntry& e : FindThemeMark(&Form)->FJournal)
+            copiedEntries += e.Ctl == copied;
+        EXPECT_EQ(FindThemeMark(&Form)->FJournal.size() - copiedEntries, wholeEntries);
+        EXPECT_EQ(ThemeDesignedColor(Panel, QStringLiteral("Color"), Panel->Color), Grey(240));
+        EXPECT_EQ(ThemeDesignedColor(Panel, QStringLiteral("MiddleColor"), Panel->MiddleColor), Grey(200));
+        ThemeRevert(&Form);
+        ExpectSame(before, Snapshot());
+        delete copied;
+    }
+}
+
 TEST_F(ThemeApply, RebouncedColumnIsSkippedOnRevert)
 {
     TThemeModeScope dark(TTavrThemeMode::Dark);
