@@ -655,9 +655,10 @@ TEST_F(EditorWindow, LaterPagesAreThemedAsTheFirstPage)
             QWidget* page = C(*form, QStringLiteral("PPag%1").arg(i + 1));
             EXPECT_EQ(surface(page), firstSurface);
             EXPECT_EQ(ControlColor(page), firstColor);
-            if (i == 2)
+            if (i == 2) {
                 EXPECT_TRUE(form->grab().save(ArtifactFile(
                     QStringLiteral("editor_page3_%1.png").arg(QString::fromLatin1(theme).toLower()))));
+            }
         }
         EXPECT_EQ(designed(C(*form, QStringLiteral("EToken_ZevuRavoda"))), firstEdit);
         EXPECT_TRUE(form->close());
