@@ -1,5 +1,6 @@
 // The text typed into a grid stands in its column's title: the data grid's
 // type-ahead on a sortable column and the search grid's search, side by side.
+#include "ShotSheet.h"
 #include "framework/forms/FormsState.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/grid/TavrDBColumn.h"
@@ -103,26 +104,6 @@ struct TTypedFixture {
     }
 };
 
-// The shots one under another on white, as one artifact.
-bool SaveSheet(const QList<QImage>& shots, const QString& name)
-{
-    int w = 0, h = 0;
-    for (const QImage& s : shots) {
-        w = std::max(w, s.width());
-        h += s.height() + 4;
-    }
-    QImage sheet(w, h, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter p(&sheet);
-    int y = 0;
-    for (const QImage& s : shots) {
-        p.drawImage(0, y, s);
-        y += s.height() + 4;
-    }
-    p.end();
-    return sheet.save(ArtifactFile(name));
-}
-
 } // namespace
 
 // The title shows the text as typed, in either case, Romanian letters too,
@@ -166,7 +147,7 @@ TEST(GridTypedTitle, TheTitleShowsTheTextAsTyped)
                         << KindName(kind) << (moved ? ", moved: " : ": ") << cases[i].keys << " / " << cases[j].keys;
                 }
         }
-    ASSERT_TRUE(SaveSheet(shots, QStringLiteral("grid_typed_title_texts.png")));
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("grid_typed_title_texts.png")));
 }
 
 // A control on the title (a button or a check box) steps aside while a text
@@ -243,7 +224,7 @@ TEST(GridTypedTitle, TheTitleControlStepsAsideInBothGrids)
                 if (&e == &ends[0])
                     shots << untyped << typed;
             }
-    ASSERT_TRUE(SaveSheet(shots, QStringLiteral("grid_typed_title_control.png")));
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("grid_typed_title_control.png")));
 }
 
 // The title's colour says how the current row stands to the typed text, by
@@ -385,5 +366,5 @@ TEST(GridTypedTitle, TheTypedTextStaysWithItsColumnAsTheLayoutChanges)
             EXPECT_EQ(next, fresh.Grid->SearchText()) << "the next key";
             shots << changed;
         }
-    ASSERT_TRUE(SaveSheet(shots, QStringLiteral("grid_typed_title_layout.png")));
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("grid_typed_title_layout.png")));
 }

@@ -1,3 +1,4 @@
+#include "ShotSheet.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
 #include "framework/grid/TavrDBSearchGrids.h"
@@ -298,23 +299,6 @@ TEST(SearchGrid, TheSearchTitleCellIsPaintedToItsEdges)
 
 namespace {
 
-// The shots one under another on white, as one artifact.
-bool SaveOneUnderAnother(const QList<QImage>& shots, const QString& name)
-{
-    int h = 0;
-    for (const QImage& s : shots)
-        h += s.height() + 4;
-    QImage sheet(shots.front().width(), h, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter p(&sheet);
-    int y = 0;
-    for (const QImage& s : shots) {
-        p.drawImage(0, y, s);
-        y += s.height() + 4;
-    }
-    p.end();
-    return sheet.save(ArtifactFile(name));
-}
 
 } // namespace
 
