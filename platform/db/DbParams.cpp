@@ -73,6 +73,14 @@ TDBBindValue BindValueOf(TFieldType type, const QVariant& value)
     }
 }
 
+bool TDBParam::IsNull() const
+{
+    // A null QDate, QTime or QDateTime is sent as NULL (BindValueOf), so it
+    // answers null here too; Qt 6's QVariant::isNull no longer counts it.
+    const QVariant value = Value();
+    return !value.isValid() || value.isNull() || IsNullDateOrTime(value);
+}
+
 TDBBindValue WallClockBindValue(const QDateTime& wallClock)
 {
     if (!wallClock.date().isValid())

@@ -41,7 +41,8 @@ public:
     QVariant Value() const { return FValues.value(0); }
     // Sets the value; a parameter without a type takes the value's type.
     void SetValue(const QVariant& value) { SetValues(0, value); }
-    bool IsNull() const { return !Value().isValid() || Value().isNull(); }
+    // Null as it goes to the server: no value, a null value, or a null date or time.
+    bool IsNull() const;
     void Clear() { SetValue(QVariant()); }
 
     QString AsString() const { return Value().toString(); }

@@ -238,6 +238,8 @@ TEST_F(DateEdgesDb, NullDateAndTimeParametersGoAsNull)
         q.ParamByName(QStringLiteral("t")).SetValue(QTime());
         q.ParamByName(QStringLiteral("dt")).SetAsDateTime(QDateTime());
         q.ParamByName(QStringLiteral("u")).SetValue(QDateTime());
+        for (const char* name : {"d", "t", "dt", "u"})
+            EXPECT_TRUE(q.ParamByName(QString::fromLatin1(name)).IsNull()) << name;
         q.Open();
         EXPECT_TRUE(q.Fields()[0]->AsBoolean());
     }
