@@ -228,8 +228,23 @@ void TDBQuery::InternalRefresh()
     if (changed)
         DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
     FCursor = std::move(cursor);
-    Store()->Clear();
-    ReadRows(FirstFetch());
+    // Emptied before the rows are read, every cursor over the store told:
+    // the read waits in the event loop, where a grid paints, and views of
+    // the old records over a store being filled anew would read other
+    // rows' values or past its end.
+    FChangeView.clear();
+    DropRecords();
+    try {
+        ReadRows(FirstFetch());
+    } catch (...) {
+        // The read failed part way (a row's error, the session lost, the
+        // bound): its first rows alone would pass for the whole result.
+        // Nothing of it is shown, as a failed open shows nothing; the old
+        // rows are gone, keeping them would hold two results in memory.
+        FCursor.reset();
+        DropRecords();
+        throw;
+    }
     TMemTable::InternalRefresh();
     if (ChangeViewActive())
         BuildChangeView();
@@ -265,11 +280,23 @@ void TDBQuery::FetchRestOfOpen()
 void TDBQuery::FetchMore(int max)
 {
     const quint32 first = Store()->SlotCount();
-    ReadRows(max);
-    AddToView(first);
-    if (ChangeViewActive())
-        BuildChangeView();
-    Resync(qMax(0, CurrentPosition()));
+    const auto show = [&] {
+        AddToView(first);
+        if (ChangeViewActive())
+            BuildChangeView();
+        Resync(qMax(0, CurrentPosition()));
+    };
+    try {
+        ReadRows(max);
+    } catch (...) {
+        // The rows read before the failure are the server's and stay, shown
+        // by every cursor: left out of the views, they would turn up at the
+        // next build of one. Nothing more comes of the failed statement.
+        FCursor.reset();
+        show();
+        throw;
+    }
+    show();
 }
 
 // --- commands ------------------------------------------------------------------------------
