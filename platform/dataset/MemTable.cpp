@@ -95,6 +95,13 @@ void TMemTable::DropRecords()
     Resync(0);
 }
 
+bool TMemTable::AnotherCursorEdits() const
+{
+    const std::vector<TMemTable*>& cursors = FStore->Cursors();
+    return std::any_of(cursors.begin(), cursors.end(),
+                       [this](const TMemTable* cursor) { return cursor != this && cursor->State() == dsEdit; });
+}
+
 // --- reading and writing records -------------------------------------------------------
 
 QVariant TMemTable::InternalGetValue(qint64 record, const TField& field) const

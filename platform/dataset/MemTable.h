@@ -129,6 +129,8 @@ protected:
     // Empties the store, every cursor over it told (EmptyDataSet without
     // its checks, for a descendant about to fill it anew).
     void DropRecords();
+    // Whether another cursor over the store edits one of its records.
+    bool AnotherCursorEdits() const;
 
 private:
     friend class TRecordStore;

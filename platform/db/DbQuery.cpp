@@ -210,6 +210,13 @@ void TDBQuery::InternalRefresh()
     // Reading the rows again would drop the changes not applied yet.
     if (ChangeCount() > 0)
         DatabaseError(QStringLiteral("Cannot refresh while changes are not applied: apply or cancel them first"), this);
+    // Another cursor's edit is posted by its record's number, which the rows
+    // read again give to another row or, after a failed read, to none: the
+    // edit would land on another row (its key with it, written back by
+    // ApplyUpdates) or past the records.
+    if (AnotherCursorEdits())
+        DatabaseError(QStringLiteral("Cannot refresh while another cursor edits a record: post or cancel it first"),
+                      this);
     const TDBConnectionCall scope(FConnection);
     const std::unique_ptr<TDBCall> call = BeginRead();
     std::unique_ptr<TDBCursor> cursor = OpenCursor();

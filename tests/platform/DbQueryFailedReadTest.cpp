@@ -231,3 +231,199 @@ TEST_F(DbQueryFailedRead, EveryCursorOverTheRecordsFollowsARefreshAndTheRowsetsA
     Query->FetchAll();
     ExpectTheRows(clone, 11, "after the rest");
 }
+
+// A second cursor editing a record when the query would read its rows
+// again: the rows read anew take the records' numbers in their order, so the
+// edit, posted by its record's number, would land on another row (its key
+// with it, written to the server by ApplyUpdates) or, after a read that
+// failed, past the records. The refresh is refused before a row goes, and
+// the edit posts onto its own row.
+TEST_F(DbQueryFailedRead, ARefreshUnderAnotherCursorsEditIsRefusedAndTheEditKeepsItsRow)
+{
+    const struct {
+        const char* What;
+        const char* Meanwhile; // on another session before the refresh
+        const char* Written;   // the table's rows after the edit is applied
+    } cases[] = {
+        {"the rows before the edited one gone", "DELETE FROM t WHERE id <= 2", "3n3,4edited,5n5,6n6"},
+        {"a row that fails the read", "UPDATE t SET x = 0 WHERE id = 5", "1n1,2n2,3n3,4edited,5n5,6n6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Conn->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS t"));
+        MakeTable(6);
+        OpenQuery(fmAll);
+        Query->SetCachedUpdates(true);
+        Query->UpdateOptions().UpdateTableName = Schema + QStringLiteral(".t");
+        Query->UpdateOptions().KeyFields = QStringLiteral("id");
+        TMemTable clone;
+        clone.CloneCursor(Query.get());
+        clone.SetRecNo(4);
+        clone.Edit();
+        clone.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("edited"));
+        Conn->ExecSQL(QString::fromLatin1(c.Meanwhile));
+
+        EXPECT_THROW(Query->Refresh(), EDatabaseError);
+        EXPECT_EQ(clone.State(), dsEdit);
+        ASSERT_EQ(Query->RecordCount(), 6);
+        clone.Post();
+        EXPECT_EQ(Query->ApplyUpdates(), 0);
+        Query->CommitUpdates();
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT string_agg(id || name, ',' ORDER BY id) FROM t")).toString(),
+                  QString::fromLatin1(c.Written));
+        Query->Close();
+    }
+}
+
+// Changes made after a rowset failed, to the rows read before it, are
+// written once each and the session takes the next statements: the failed
+// read leaves no statement or transaction of its own open on it.
+TEST_F(DbQueryFailedRead, ChangesToTheRowsReadBeforeAFailedRowsetAreAppliedOnce)
+{
+    MakeTable(20);
+    SetX(8, 0); // before the statement, whose rows are of the table as it was then
+    OpenQuery(fmOnDemand);
+    Query->SetCachedUpdates(true);
+    Query->UpdateOptions().UpdateTableName = Schema + QStringLiteral(".t");
+    Query->UpdateOptions().KeyFields = QStringLiteral("id");
+    EXPECT_THROW(
+        {
+            while (Query->FetchNext()) {
+            }
+        },
+        EDBEngineError);
+    ASSERT_EQ(Query->RecordCount(), 7);
+    EXPECT_FALSE(Reader->InTransaction());
+    Query->SetRecNo(2);
+    Query->Edit();
+    Query->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("edited"));
+    Query->Post();
+    Query->SetRecNo(3);
+    Query->Delete();
+    EXPECT_EQ(Query->ApplyUpdates(), 0);
+    Query->CommitUpdates();
+    EXPECT_EQ(Query->ApplyUpdates(), 0);
+    EXPECT_EQ(Count(QStringLiteral("t")), 19);
+    EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT name FROM t WHERE id = 2")).toString(), QStringLiteral("edited"));
+
+    SetX(8, 1);
+    Query->Refresh();
+    Query->FetchAll();
+    ASSERT_EQ(Query->RecordCount(), 19);
+    Query->SetRecNo(2);
+    EXPECT_EQ(Query->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("edited"));
+    EXPECT_EQ(Query->FieldByName(QStringLiteral("q"))->AsInteger(), 10);
+    Query->Next();
+    EXPECT_EQ(Query->FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+}
+
+// Cursors over the records with views of their own, one sorted on the name
+// (as text: n10 before n2), one filtered by a handler, follow the rowsets
+// read on demand, the rows of one that failed part way, and the refresh
+// after it.
+TEST_F(DbQueryFailedRead, SortedAndFilteredCursorsFollowEveryRowsetAndAFailedOne)
+{
+    MakeTable(20);
+    SetX(18, 0); // before the statement, whose rows are of the table as it was then
+    OpenQuery(fmOnDemand);
+    TMemTable sorted;
+    sorted.CloneCursor(Query.get());
+    sorted.SetIndexFieldNames(QStringLiteral("name"));
+    TMemTable odd;
+    odd.CloneCursor(Query.get());
+    odd.SetOnFilterRecord([](TDataSet* ds, bool& accept) { accept = ds->FieldByName(QStringLiteral("id"))->AsInteger() % 2 == 1; });
+    odd.SetFiltered(true);
+    const auto expect = [&](int rows) {
+        QStringList names, seen;
+        for (int id = 1; id <= rows; ++id)
+            names << QStringLiteral("n%1").arg(id);
+        names.sort();
+        for (sorted.First(); !sorted.Eof(); sorted.Next())
+            seen << sorted.FieldByName(QStringLiteral("name"))->AsString();
+        EXPECT_EQ(seen, names);
+        QList<int> ids, oddIds;
+        for (int id = 1; id <= rows; id += 2)
+            oddIds << id;
+        for (odd.First(); !odd.Eof(); odd.Next())
+            ids << odd.FieldByName(QStringLiteral("id"))->AsInteger();
+        EXPECT_EQ(ids, oddIds);
+    };
+    {
+        SCOPED_TRACE("the first rowset");
+        expect(kRowset);
+    }
+    EXPECT_TRUE(Query->FetchNext());
+    {
+        SCOPED_TRACE("a rowset read");
+        expect(2 * kRowset);
+    }
+    EXPECT_THROW(
+        {
+            while (Query->FetchNext()) {
+            }
+        },
+        EDBEngineError);
+    {
+        SCOPED_TRACE("the rows before the failed one");
+        expect(17);
+    }
+    SetX(18, 1);
+    Query->Refresh();
+    Query->FetchAll();
+    {
+        SCOPED_TRACE("read again");
+        expect(20);
+    }
+}
+
+// A refresh refused at its statement, before any row comes (its table gone
+// on PostgreSQL; on SQLite, which reads every row with the statement, a
+// row's error too): nothing was let go, so the query stays on the record it
+// stood on, the rows and a second cursor as they were.
+TEST_F(DbQueryFailedRead, ARefreshRefusedAtItsStatementKeepsTheRowsShown)
+{
+    TDBConnection sqlite;
+    sqlite.SetDriverName(QStringLiteral("SQLite"));
+    sqlite.Open();
+    sqlite.ExecSQL(QStringLiteral("CREATE TABLE t (id int PRIMARY KEY, name text NOT NULL, x int NOT NULL)"));
+    sqlite.ExecSQL(QStringLiteral("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE i < 6) "
+                                  "INSERT INTO t SELECT i, 'n' || i, 1 FROM g"));
+    MakeTable(6);
+    const struct {
+        const char* What;
+        TDBConnection* Reads;
+        QString Sql;
+        TDBConnection* Breaks;
+        const char* Break;
+    } cases[] = {
+        {"PostgreSQL, the table gone", Reader.get(),
+         QStringLiteral("SELECT id, name, 10 / x AS q, NULL::int AS ended FROM %1.t ORDER BY id").arg(Schema),
+         Conn.get(), "ALTER TABLE t RENAME TO t_gone"},
+        {"SQLite, a row's error", &sqlite,
+         QStringLiteral("SELECT id, name, 10 * abs(x) AS q, NULL AS ended FROM t ORDER BY id"), &sqlite,
+         "UPDATE t SET x = -9223372036854775807 - 1 WHERE id = 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDBQuery q;
+        q.SetConnection(c.Reads);
+        q.SetSQL(c.Sql);
+        q.Open();
+        TMemTable clone;
+        clone.CloneCursor(&q);
+        clone.Last();
+        q.SetRecNo(4);
+        QStringList events;
+        q.BeforeRefresh = [&](TDataSet*) { events << QStringLiteral("BeforeRefresh"); };
+        q.AfterRefresh = [&](TDataSet*) { events << QStringLiteral("AfterRefresh"); };
+        c.Breaks->ExecSQL(QString::fromLatin1(c.Break));
+
+        EXPECT_THROW(q.Refresh(), EDatabaseError);
+        EXPECT_EQ(events, QStringList({QStringLiteral("BeforeRefresh")}));
+        EXPECT_EQ(q.RecNo(), 4);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+        EXPECT_EQ(clone.RecNo(), 6);
+        ExpectTheRows(q, 6, "the query");
+        ExpectTheRows(clone, 6, "the second cursor");
+    }
+}
