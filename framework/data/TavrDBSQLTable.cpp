@@ -101,9 +101,14 @@ void TTavrDBSQLTable::DoAfterOpen()
             f->SetRequired(false);
     }
     TDBQuery::DoAfterOpen();
-    FetchRestOfOpen();
+    try {
+        FetchRestOfOpen();
+    } catch (...) {
+        UndoOpenTransaction();
+        throw;
+    }
     TDBConnection* conn = Connection();
-    if (IsPostgreSQL && conn && conn->Connected() && (Tranzactional || (!FTxInainteDeOpen && conn->InTransaction()))) {
+    if (OpenBeganTransaction()) {
         try {
             conn->Commit();
         } catch (const std::exception&) {
@@ -115,6 +120,38 @@ void TTavrDBSQLTable::DoAfterOpen()
                 TraceIgnoredError(QStringLiteral("Rollback after a failed commit"));
             }
         }
+    }
+}
+
+void TTavrDBSQLTable::InternalOpen()
+{
+    try {
+        TDBQuery::InternalOpen();
+    } catch (...) {
+        UndoOpenTransaction();
+        throw;
+    }
+}
+
+bool TTavrDBSQLTable::OpenBeganTransaction() const
+{
+    TDBConnection* conn = Connection();
+    return IsPostgreSQL && conn && conn->Connected() && (Tranzactional || (!FTxInainteDeOpen && conn->InTransaction()));
+}
+
+// A read that failed (a row's error) aborted the transaction the open
+// began: left open, it would have the server refuse every later statement
+// of the session until something rolled it back. Within the caller's
+// transaction the open's own is a savepoint, rolled back to alone.
+void TTavrDBSQLTable::UndoOpenTransaction()
+{
+    if (!OpenBeganTransaction())
+        return;
+    try {
+        Connection()->Rollback();
+    } catch (const std::exception&) {
+        // The read's own error is the one the caller hears.
+        TraceIgnoredError(QStringLiteral("Rollback after a failed read"));
     }
 }
 

@@ -43,6 +43,7 @@ protected:
     // run through the base class.
     void DoBeforeExecute() override;
     void DoBeforeOpen() override;
+    void InternalOpen() override;
     void DoAfterOpen() override;
     void DoBeforeRefresh() override;
     void DoAfterClose() override;
@@ -50,6 +51,9 @@ protected:
 private:
     void ApplyOwnerMacro();
     void TakeModuleConnection();
+    // Whether the transaction open is one the open began, for it to end.
+    bool OpenBeganTransaction() const;
+    void UndoOpenTransaction();
 
     TMemTable* FClone = nullptr;
     bool FTxInainteDeOpen = false;

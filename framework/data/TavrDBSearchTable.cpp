@@ -163,6 +163,19 @@ void TTavrDBDirectSearchTable::DoBeforeRefresh()
     TTavrDBSQLTable::DoBeforeRefresh();
 }
 
+void TTavrDBDirectSearchTable::InternalRefresh()
+{
+    // The customized text set before the refresh closed the table (another
+    // text may bring other columns): read over it, the refresh would fill a
+    // store that is gone. It opens again, its text composed with the view's
+    // filter as at every open.
+    if (!Active()) {
+        Open();
+        return;
+    }
+    TTavrDBSQLTable::InternalRefresh();
+}
+
 // --- filtered direct search table ------------------------------------------------------
 
 TTavrDBFilteredDirectSearchTable::TTavrDBFilteredDirectSearchTable(QObject* owner)

@@ -72,6 +72,7 @@ protected:
     void DoBeforeOpen() override;
     void DoAfterOpen() override;
     void DoBeforeRefresh() override;
+    void InternalRefresh() override;
     // A filter change keeps the current row when it survives.
     void FilterChanged() override;
 

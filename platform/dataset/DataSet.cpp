@@ -528,12 +528,26 @@ void TDataSet::Refresh()
     CheckBrowseMode();
     DoBeforeRefresh();
     const TBookmark mark = FCurrent >= 0 ? InternalGetBookmark(FCurrent) : TBookmark();
-    InternalRefresh();
-    const int count = InternalRecordCount();
-    int position = mark.isEmpty() ? -1 : InternalBookmarkPosition(mark);
-    if (position < 0)
-        position = count == 0 ? -1 : qBound(0, FCurrent, count - 1);
-    Resync(position);
+    // The position before: a descendant may resync while it reads.
+    const int was = FCurrent;
+    const auto stand = [&] {
+        const int count = InternalRecordCount();
+        int position = mark.isEmpty() ? -1 : InternalBookmarkPosition(mark);
+        if (position < 0)
+            position = count == 0 ? -1 : qBound(0, was, count - 1);
+        Resync(position);
+    };
+    try {
+        InternalRefresh();
+    } catch (...) {
+        // A read that failed part way left other records than the cursor
+        // stood on (none, or fewer): left at its old position, the cursor
+        // and the controls would read past them. It stands on what is
+        // there, and the failure is no refresh: AfterRefresh is not raised.
+        stand();
+        throw;
+    }
+    stand();
     DoAfterRefresh();
 }
 

@@ -84,10 +84,22 @@ void TMemTable::EmptyDataSet()
     CheckActive();
     if (State() == dsInsert || State() == dsEdit)
         Cancel();
+    DropRecords();
+}
+
+void TMemTable::DropRecords()
+{
     FStore->Clear();
     FView.Clear();
     ChangedByThisCursor(TStoreChange::Reset);
     Resync(0);
+}
+
+bool TMemTable::AnotherCursorEdits() const
+{
+    const std::vector<TMemTable*>& cursors = FStore->Cursors();
+    return std::any_of(cursors.begin(), cursors.end(),
+                       [this](const TMemTable* cursor) { return cursor != this && cursor->State() == dsEdit; });
 }
 
 // --- reading and writing records -------------------------------------------------------
@@ -233,6 +245,11 @@ void TMemTable::AddToView(quint32 first)
         if (FStore->IsLive(record) && InView(record))
             PlaceInView(record, int(FView.size()));
     }
+    // The other cursors over the store show the records too, each in its
+    // view built once: told record by record, each would resync (and its
+    // controls repaint) at every one.
+    if (first < FStore->SlotCount())
+        ChangedByThisCursor(TStoreChange::Reset);
 }
 
 void TMemTable::InternalDelete(int position)
@@ -246,6 +263,10 @@ void TMemTable::InternalDelete(int position)
 void TMemTable::InternalRefresh()
 {
     BuildView();
+    // A descendant refreshes by reading its records anew: the other
+    // cursors over them, left with their views, would name records that
+    // are gone or are now other rows.
+    ChangedByThisCursor(TStoreChange::Reset);
 }
 
 // The record the cursor is on, -1 on none (an empty view included).

@@ -124,8 +124,13 @@ protected:
 protected:
     // Records the store added at the end of its natural order from first on
     // (a fetch) join this cursor's view in their places, without building it
-    // again.
+    // again; the other cursors over the store build theirs.
     void AddToView(quint32 first);
+    // Empties the store, every cursor over it told (EmptyDataSet without
+    // its checks, for a descendant about to fill it anew).
+    void DropRecords();
+    // Whether another cursor over the store edits one of its records.
+    bool AnotherCursorEdits() const;
 
 private:
     friend class TRecordStore;

@@ -426,6 +426,7 @@ public:
     // Cursors that show this store; each hears of the others' changes.
     void Attach(TMemTable* cursor);
     void Detach(TMemTable* cursor);
+    const std::vector<TMemTable*>& Cursors() const { return FCursors; }
     void NotifyChanged(TMemTable* origin, TStoreChange change, quint32 record);
 
 private:

@@ -210,6 +210,13 @@ void TDBQuery::InternalRefresh()
     // Reading the rows again would drop the changes not applied yet.
     if (ChangeCount() > 0)
         DatabaseError(QStringLiteral("Cannot refresh while changes are not applied: apply or cancel them first"), this);
+    // Another cursor's edit is posted by its record's number, which the rows
+    // read again give to another row or, after a failed read, to none: the
+    // edit would land on another row (its key with it, written back by
+    // ApplyUpdates) or past the records.
+    if (AnotherCursorEdits())
+        DatabaseError(QStringLiteral("Cannot refresh while another cursor edits a record: post or cancel it first"),
+                      this);
     const TDBConnectionCall scope(FConnection);
     const std::unique_ptr<TDBCall> call = BeginRead();
     std::unique_ptr<TDBCursor> cursor = OpenCursor();
@@ -228,8 +235,23 @@ void TDBQuery::InternalRefresh()
     if (changed)
         DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
     FCursor = std::move(cursor);
-    Store()->Clear();
-    ReadRows(FirstFetch());
+    // Emptied before the rows are read, every cursor over the store told:
+    // the read waits in the event loop, where a grid paints, and views of
+    // the old records over a store being filled anew would read other
+    // rows' values or past its end.
+    FChangeView.clear();
+    DropRecords();
+    try {
+        ReadRows(FirstFetch());
+    } catch (...) {
+        // The read failed part way (a row's error, the session lost, the
+        // bound): its first rows alone would pass for the whole result.
+        // Nothing of it is shown, as a failed open shows nothing; the old
+        // rows are gone, keeping them would hold two results in memory.
+        FCursor.reset();
+        DropRecords();
+        throw;
+    }
     TMemTable::InternalRefresh();
     if (ChangeViewActive())
         BuildChangeView();
@@ -265,11 +287,23 @@ void TDBQuery::FetchRestOfOpen()
 void TDBQuery::FetchMore(int max)
 {
     const quint32 first = Store()->SlotCount();
-    ReadRows(max);
-    AddToView(first);
-    if (ChangeViewActive())
-        BuildChangeView();
-    Resync(qMax(0, CurrentPosition()));
+    const auto show = [&] {
+        AddToView(first);
+        if (ChangeViewActive())
+            BuildChangeView();
+        Resync(qMax(0, CurrentPosition()));
+    };
+    try {
+        ReadRows(max);
+    } catch (...) {
+        // The rows read before the failure are the server's and stay, shown
+        // by every cursor: left out of the views, they would turn up at the
+        // next build of one. Nothing more comes of the failed statement.
+        FCursor.reset();
+        show();
+        throw;
+    }
+    show();
 }
 
 // --- commands ------------------------------------------------------------------------------

@@ -2,10 +2,12 @@
 // TDBQuery: a query whose rows land in a memory table. Open runs the SQL
 // with its ":name" parameters and reads the rows (all of them, or rowset by
 // rowset); Refresh reads them again, and is refused while changes wait to be
-// applied. ExecSQL and Execute run commands, Execute once per row of the
-// parameter arrays as one pipelined batch. With CachedUpdates the edits stay
-// in the change log until ApplyUpdates writes them with row SQL made from
-// UpdateOptions (UpdateTableName, KeyFields), long runs of inserts by COPY.
+// applied. A refresh that fails part way leaves no rows; a rowset that fails
+// keeps the rows read before it and ends the read. ExecSQL and Execute run
+// commands, Execute once per row of the parameter arrays as one pipelined
+// batch. With CachedUpdates the edits stay in the change log until
+// ApplyUpdates writes them with row SQL made from UpdateOptions
+// (UpdateTableName, KeyFields), long runs of inserts by COPY.
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbParams.h"
 #include "platform/dataset/MemTable.h"

@@ -5,6 +5,7 @@
 #include "framework/data/TavrSQLConnection.h"
 #include "ErpTestSupport.h"
 #include "platform/PlatformState.h"
+#include "platform/db/DbError.h"
 #include "platform/dataset/Field.h"
 #include "support/StateGuard.h"
 
@@ -82,6 +83,55 @@ TEST_F(DBSQLTableTest, ACommitRefusedAfterTheReadIsTraced)
     ASSERT_EQ(traced.size(), 1) << traced.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(traced[0].startsWith(QStringLiteral("Commit after a read: "))) << traced[0].toStdString();
     EXPECT_TRUE(traced[0].contains(QStringLiteral("copil"))) << traced[0].toStdString();
+}
+
+// A row's error in the read of an open in its own transaction (the rows
+// read at once, or the rest of a read on demand): the aborted transaction is
+// rolled back, so the session takes the next statements, and within the
+// caller's transaction only the open's own part of it goes.
+TEST_F(DBSQLTableTest, AReadThatFailsLeavesNoAbortedTransaction)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TEMP TABLE lucru(id int)"));
+    const struct {
+        const char* What;
+        TFetchMode Mode;
+        bool CallersTransaction;
+    } cases[] = {
+        {"the rows read at once", fmAll, false},
+        {"the rest of a read on demand", fmOnDemand, false},
+        {"the rows read at once, in the caller's transaction", fmAll, true},
+        {"the rest of a read on demand, in the caller's transaction", fmOnDemand, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.CallersTransaction) {
+            Conn->StartTransaction();
+            Conn->ExecSQL(QStringLiteral("INSERT INTO lucru VALUES (1)"));
+        }
+        TTavrDBSQLTable q;
+        q.SetConnection(Conn.get());
+        q.Tranzactional = true;
+        q.FetchOptions().Mode = c.Mode;
+        q.FetchOptions().RowsetSize = 1;
+        // The third row divides by zero, after the first rowset was read.
+        q.SetSQL(QStringLiteral("SELECT g, 10 / (g - 3) AS q FROM generate_series(1, 6) g"));
+        QString state;
+        try {
+            q.Open();
+            ADD_FAILURE() << "the read succeeded";
+        } catch (const EDBEngineError& e) {
+            state = e.SQLState();
+        }
+        EXPECT_EQ(state, QStringLiteral("22012"));
+        EXPECT_EQ(Conn->InTransaction(), c.CallersTransaction);
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM lucru")).toInt(),
+                  c.CallersTransaction ? 1 : 0);
+        if (c.CallersTransaction) {
+            Conn->Commit();
+            EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM lucru")).toInt(), 1);
+            Conn->ExecSQL(QStringLiteral("DELETE FROM lucru"));
+        }
+    }
 }
 
 TEST_F(DBSQLTableTest, CustomizeHookRewritesTheText)

@@ -6,7 +6,8 @@
 // it, and either is said in Romanian before its detail; a call that reaches
 // the session from a timer meanwhile is refused as busy; a server that drips
 // its answer keeps the windows served too. Work lent to a worker (the
-// connect, a long procedure) is given up by Renunt as well.
+// connect, a long procedure) is given up by Renunt as well. A refresh shows
+// no rows while it waits for the new ones.
 #include "ErpTestSupport.h"
 #include "core/ManualClock.h"
 #include "core/WaitScript.h"
@@ -802,3 +803,63 @@ TEST_F(DBWait, ACallOnEitherThreadIsBoundedSaidAndGivenUp)
 }
 
 } // namespace
+
+// A refresh waits for its rows in the event loop, where a grid paints: the
+// query and every cursor over its records show none meanwhile, never the
+// places of the records read before over a store being filled anew; then
+// the rows read, the query on the record it stood on.
+TEST_F(DBWait, ARefreshWaitingForItsRowsShowsNoneMeanwhile)
+{
+    OpenCompany();
+    TTavrSQLConnection holder;
+    SetTestDbParams(holder, TestLogin::Erp);
+    holder.Open();
+    const qint64 key = holder.ExecSQLScalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() * 10 + 9;
+    TDBQuery q;
+    q.SetConnection(Conn.get());
+    // Row 6000, in the second batch, waits while the holder keeps the key.
+    q.SetSQL(QStringLiteral("SELECT g, 'n' || g AS name, CASE WHEN g = 6000 THEN "
+                            "(SELECT 1 FROM pg_advisory_xact_lock(%1)) END AS w FROM generate_series(1, 8000) g")
+                 .arg(key));
+    q.Open();
+    q.Last();
+    TMemTable clone;
+    clone.CloneCursor(&q);
+    ASSERT_EQ(clone.RecordCount(), 8000);
+    holder.ExecSQLScalar(QStringLiteral("SELECT 1 FROM pg_advisory_lock(:K)"), {key});
+    struct TSeen {
+        int Count = -1;
+        bool Eof = false;
+        QVariant Name;
+    } query, second;
+    const auto look = [](TDataSet& ds, TSeen& seen) {
+        seen.Count = ds.RecordCount();
+        seen.Eof = ds.Eof();
+        seen.Name = ds.FieldByName(QStringLiteral("name"))->Value();
+    };
+    WaitScript script(*Clock);
+    script.Then(
+        [&] {
+            return ServerWaiting() &&
+                   holder.ExecSQLScalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                                                       "AND NOT granted AND objid = :K"),
+                                        {key})
+                           .toInt() > 0;
+        },
+        [&] {
+            look(q, query);
+            look(clone, second);
+            holder.ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(:K)"), {key});
+        });
+    q.Refresh();
+    EXPECT_TRUE(script.Done());
+    for (const TSeen* seen : {&query, &second}) {
+        EXPECT_EQ(seen->Count, 0);
+        EXPECT_TRUE(seen->Eof);
+        EXPECT_TRUE(seen->Name.isNull());
+    }
+    EXPECT_EQ(q.RecordCount(), 8000);
+    EXPECT_EQ(q.RecNo(), 8000);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("n8000"));
+    EXPECT_EQ(clone.RecordCount(), 8000);
+}

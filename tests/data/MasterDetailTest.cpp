@@ -1,6 +1,7 @@
 // Master and detail tables: the details list, the open order by level,
 // lines that follow the master's editing, temporary line codes, clearing
-// the working tables, renumbering and the navigator's confirmations.
+// the working tables, renumbering, a refresh whose lines fail and the
+// navigator's confirmations.
 #include "DocTestSupport.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBDataModule.h"
@@ -224,4 +225,25 @@ TEST_F(MasterDetailTest, ModuleFindsItsMasterAndDetachesExtensions)
     EXPECT_EQ(detail->TblExtensieSec(), nullptr);
     EXPECT_FALSE(ext1.isCustomTable);
     EXPECT_FALSE(ext2.isCustomTable);
+}
+
+// A document read anew whose lines then fail to be read again (their
+// table's columns changed under them): the error reaches the caller, the
+// document stands on its record as read anew, the lines on theirs as read
+// before.
+TEST_F(MasterDetailTest, ADocumentWhoseLinesFailToRefreshStandsOnItsRecord)
+{
+    Master->Open();
+    ASSERT_EQ(Master->RecordCount(), 1);
+    ASSERT_EQ(Lines->RecordCount(), 2);
+    Conn->ExecSQL(QStringLiteral("ALTER TABLE pg_temp.tmp_zqdoc_linii ALTER COLUMN den TYPE int USING length(den)"));
+    EXPECT_EQ(ErrorOf([&] { Master->Refresh(); }),
+              QStringLiteral("TblLinii: The query's columns changed; close and open it again"));
+    EXPECT_EQ(Master->RecordCount(), 1);
+    EXPECT_EQ(Master->RecNo(), 1);
+    EXPECT_FALSE(Master->Eof());
+    EXPECT_EQ(Master->FieldByName(QStringLiteral("coddoc"))->AsInteger(), 1);
+    EXPECT_EQ(Lines->RecordCount(), 2);
+    EXPECT_EQ(Lines->RecNo(), 1);
+    EXPECT_EQ(Lines->FieldByName(QStringLiteral("coddoc"))->AsInteger(), 1);
 }

@@ -249,6 +249,30 @@ TEST_F(SearchTableTest, ViewDescriptionSuppliesTheSqlAtEveryOpen)
     EXPECT_FALSE(ViewOpening);
 }
 
+// A refresh of a view whose owner customizes its text: the text set before
+// the refresh closes the table (another text may bring other columns), and
+// the refresh reads the rows anew as an open does, with the view's filter.
+TEST_F(SearchTableTest, ARefreshOfACustomizedViewReadsItsRowsAgain)
+{
+    TestView v;
+    v.setObjectName(S("TblGest"));
+    v.SetConnection(&Conn);
+    v.baseSql = S("SELECT COD, DEN FROM <owner>.GEST<where_filter> ORDER BY COD");
+    v.customize = true;
+    v.Open();
+    v.SetSimpleSQLFilter(S("COD BETWEEN 2 AND 4"));
+    ASSERT_EQ(Codes(v), QList<int>({4, 3, 2}));
+    v.Next();
+    int refreshed = 0;
+    v.AfterRefresh = [&](TDataSet*) { ++refreshed; };
+
+    v.Refresh();
+    ASSERT_TRUE(v.Active());
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(Codes(v), QList<int>({4, 3, 2}));
+    EXPECT_EQ(v.FieldByName(S("DEN"))->AsString(), S("Gestiunea %1").arg(v.FieldByName(S("COD"))->AsInteger()));
+}
+
 TEST(SearchTableCfgTest, PlainSearchTableIsReadOnlyAndConfigCopies)
 {
     TTavrDBSearchTable t;
