@@ -1005,7 +1005,8 @@ TEST(MemTable, TextsReadOneAfterAnotherKeepWhatWasRead)
 // (null, empty, shared with a copy, raw data of the caller's, a front cut
 // off, too short), it answers the text, a copy or raw buffer keeps what it
 // held, and the text lies within the string's room after its start (a text
-// written past it would overwrite whatever the heap keeps there).
+// written past it would overwrite whatever the heap keeps there). It says
+// it read in place only where it did, in a string held by nothing else.
 TEST(StoredText, ReadIntoAnyStringAnswersTheTextAndWritesOnlyItsOwnRoom)
 {
     static const char16_t raw[] = u"raw buffer text";
@@ -1044,7 +1045,15 @@ TEST(StoredText, ReadIntoAnyStringAnswersTheTextAndWritesOnlyItsOwnRoom)
                 QString into = s.make();
                 const QString before(into.constData(), into.size());  // a copy of the units: shares nothing
                 const QString copy = shared ? into : QString();
-                stored.ReadInto(into);
+                const QChar* const room = into.constData();
+                // In place, the caller counts the string as held by it
+                // alone without asking its count again: never so for a
+                // string shared or newly made.
+                if (stored.ReadInto(into)) {
+                    EXPECT_FALSE(shared);
+                    EXPECT_EQ(into.constData(), room);
+                    EXPECT_TRUE(into.data_ptr().d_ptr() && into.isDetached());
+                }
                 EXPECT_EQ(into, text);
                 EXPECT_LE(into.size(), into.capacity() - into.data_ptr().freeSpaceAtBegin());
                 if (shared) {
