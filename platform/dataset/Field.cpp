@@ -132,6 +132,16 @@ void TField::SetAsString(const QString& value)
                  : QVariant(value));
 }
 
+namespace {
+// The copy of a string that only text holds.
+Q_ALWAYS_INLINE QString ShareHeldAlone(QString& text)
+{
+    QString::DataPointer& d = text.data_ptr();
+    d.d_ptr()->ref_.storeRelaxed(2);
+    return QString(QString::DataPointer(d.d_ptr(), d.data(), d.size));
+}
+} // namespace
+
 // A copy of FReadText for AsString's caller. A string only this field holds
 // (as every read leaves it) is counted as shared by a plain store: no other
 // reference exists to count it at the same time, and the locked add of an
@@ -140,12 +150,10 @@ void TField::SetAsString(const QString& value)
 // thread, as a copy's own count would.
 Q_ALWAYS_INLINE QString TField::ShareReadText() const
 {
-    QString::DataPointer& d = FReadText.data_ptr();
-    QArrayData* const header = d.d_ptr();
+    QArrayData* const header = FReadText.data_ptr().d_ptr();
     if (!header || header->ref_.loadAcquire() != 1)
         return FReadText;
-    header->ref_.storeRelaxed(2);
-    return QString(QString::DataPointer(d.d_ptr(), d.data(), d.size));
+    return ShareHeldAlone(FReadText);
 }
 
 QString TField::AsString() const
@@ -157,8 +165,9 @@ QString TField::AsString() const
         TStoredText text;
         if (!store->TextOf(record, FFieldNo - 1, text))
             return QString();
-        text.ReadInto(FReadText);
-        return ShareReadText();
+        // Read in place, only FReadText holds it: ShareReadText would only
+        // learn that again from the count.
+        return text.ReadInto(FReadText) ? ShareHeldAlone(FReadText) : ShareReadText();
     }
     const QVariant v = Value();
     return v.isValid() ? GetText(v, false) : QString();

@@ -47,8 +47,9 @@ struct TStoredText {
     // it is large enough: a walk reading every record into one string
     // allocates only when a text is longer than any before it, or while the
     // last one read is still held. Inline for an ASCII text that fits, the
-    // usual read of a walk; the rest goes through ReadIntoGeneral.
-    void ReadInto(QString& text) const;
+    // usual read of a walk; the rest goes through ReadIntoGeneral. True
+    // when it was read in place: only text holds its characters then.
+    bool ReadInto(QString& text) const;
     void ReadIntoGeneral(QString& text) const;
 };
 
@@ -66,7 +67,7 @@ inline bool HoldsItsRoomAlone(QString::DataPointer& d)
     return header && header->ref_.loadAcquire() == 1;
 }
 
-inline void TStoredText::ReadInto(QString& text) const
+inline bool TStoredText::ReadInto(QString& text) const
 {
     // Only a string no one else holds is written in place: a copy handed
     // out before (AsString's value) keeps the text it had. Its room is what
@@ -77,14 +78,17 @@ inline void TStoredText::ReadInto(QString& text) const
     QString::DataPointer& d = text.data_ptr();
     char16_t* const out = d.data();
     if (!Ascii || d.constAllocatedCapacity() - d.freeSpaceAtBegin() < Size || !HoldsItsRoomAlone(d)) {
-        ReadIntoGeneral(text);
-        return;
+        // Through a copy: the caller's text, which only this way needs an
+        // address, then stays in registers on the usual way.
+        TStoredText(*this).ReadIntoGeneral(text);
+        return false;
     }
     // The length is set in place, as QString::resize would in a string of
     // its own with the room; the room for the closing NUL is always there.
     WidenAscii(Data, Size, out);
     d.size = Size;
     out[Size] = u'\0';
+    return true;
 }
 
 // Orders two kept texts as their QStrings compare (UTF-16 units), without

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonValue>
 #include <algorithm>
 #include <atomic>
@@ -815,6 +816,26 @@ TEST(MemTable, TextsHandedOutKeepTheirTextWhateverTheCallerDoesWithThem)
                  held.pop_back();
              held.push_back({s, e});
          }},
+        // Room asked for, or given back, in a copy the field shares.
+        {"reserved, then appended to", [](QString s, const QString& e, std::vector<THeld>& held) {
+             s.reserve(200);
+             s += QStringLiteral("ăx");
+             held.push_back({s, e + QStringLiteral("ăx")});
+         }},
+        {"squeezed", [](QString s, const QString& e, std::vector<THeld>& held) {
+             s.squeeze();
+             held.push_back({s, e});
+         }},
+        {"kept in a QStringList", [](QString s, const QString& e, std::vector<THeld>& held) {
+             const QStringList list{s, s};
+             held.push_back({list.join(u'|'), e + u'|' + e});
+             held.push_back({list.last(), e});
+         }},
+        {"kept as a QHash key", [](QString s, const QString& e, std::vector<THeld>& held) {
+             QHash<QString, int> hash;
+             hash.insert(std::move(s), 1);
+             held.push_back({hash.constBegin().key(), e});
+         }},
     };
     const auto expected = [&](size_t i) { return names[i].isValid() ? names[i].toString() : QString(); };
     for (const auto& use : uses) {
@@ -1001,11 +1022,77 @@ TEST(MemTable, TextsReadOneAfterAnotherKeepWhatWasRead)
     }
 }
 
+// A walk that lets each text go reads it into the room of the string read
+// before, of every text kind: a text whose UTF-8 fits that room is read
+// there (no allocation), a longer one gets a room of its own that the
+// shorter ones after it use, and a null leaves the room to the next text.
+// Two fields of one record keep rooms of their own, and a second cursor's
+// field another: none writes into a room the other hands out. Every answer
+// is the value read the general way.
+TEST(MemTable, AWalkLettingEachTextGoReadsItIntoOneRoomUntilATextOutgrowsIt)
+{
+    const QString ascii = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    std::vector<QVariant> names = {"Ion", QVariant(), "", QString::fromUtf8("Ștefan"), QVariant(), "Ana", "",
+                                   QString::fromUtf8("€ x"), QString::fromUtf8("😀"), QString::fromUtf8("a😀b€cș")};
+    for (const int length : {40, 3, 17, 0, 62, 8, 1})
+        names.emplace_back(ascii.left(length));
+    names.emplace_back(QString::fromUtf8("😀").repeated(20));
+    names.emplace_back(QString::fromUtf8("ș").repeated(40));
+    names.emplace_back("Ion");
+    for (const TFieldType kind : {ftString, ftWideString, ftFixedChar, ftMemo, ftWideMemo}) {
+        SCOPED_TRACE(int(kind));
+        const int size = kind == ftMemo || kind == ftWideMemo ? 0 : 100;
+        TMemTable t;
+        t.FieldDefs().Add("NAME", kind, size);
+        t.FieldDefs().Add("CITY", kind, size);
+        t.Open();
+        for (size_t i = 0; i < names.size(); ++i)
+            t.AppendRecord({names[i], names[names.size() - 1 - i]});
+        TMemTable other;
+        other.CloneCursor(&t);
+        // Where each field's last text lies and how much its room holds.
+        struct TRoom {
+            TField* field;
+            const QChar* data = nullptr;
+            qsizetype size = -1;
+        } rooms[] = {{t.FieldByName("NAME")}, {t.FieldByName("CITY")}, {other.FieldByName("NAME")}};
+        for (int pass = 0; pass < 2; ++pass) {
+            other.Last();
+            for (t.First(); !t.Eof(); t.Next(), other.Prior()) {
+                for (TRoom& room : rooms) {
+                    SCOPED_TRACE(room.field->FieldName().toStdString() +
+                                 (room.field->DataSet() == &other ? " of the second cursor" : ""));
+                    const QVariant v = room.field->Value();
+                    const QString expected = v.isValid() ? v.toString() : QString();
+                    SCOPED_TRACE(expected.toStdString());
+                    QString read = room.field->AsString();  // not const: its data_ptr() is read
+                    EXPECT_EQ(read, expected);
+                    EXPECT_EQ(read.isNull(), expected.isNull());
+                    if (read.isNull())
+                        continue;
+                    if (expected.toUtf8().size() <= room.size) {
+                        EXPECT_EQ(read.constData(), room.data);
+                    }
+                    const bool own = read.data_ptr().d_ptr() != nullptr;
+                    room.data = own ? read.constData() : nullptr;
+                    room.size = own ? read.capacity() - read.data_ptr().freeSpaceAtBegin() : -1;
+                }
+                // No field reads into a room another one handed out.
+                for (size_t a = 0; a < std::size(rooms); ++a)
+                    for (size_t b = a + 1; b < std::size(rooms); ++b)
+                        if (rooms[a].data)
+                            EXPECT_NE(rooms[a].data, rooms[b].data);
+            }
+        }
+    }
+}
+
 // A kept text read into a string the caller hands in: whatever the string
 // (null, empty, shared with a copy, raw data of the caller's, a front cut
 // off, too short), it answers the text, a copy or raw buffer keeps what it
 // held, and the text lies within the string's room after its start (a text
-// written past it would overwrite whatever the heap keeps there).
+// written past it would overwrite whatever the heap keeps there). It says
+// it read in place only where it did, in a string held by nothing else.
 TEST(StoredText, ReadIntoAnyStringAnswersTheTextAndWritesOnlyItsOwnRoom)
 {
     static const char16_t raw[] = u"raw buffer text";
@@ -1044,7 +1131,22 @@ TEST(StoredText, ReadIntoAnyStringAnswersTheTextAndWritesOnlyItsOwnRoom)
                 QString into = s.make();
                 const QString before(into.constData(), into.size());  // a copy of the units: shares nothing
                 const QString copy = shared ? into : QString();
-                stored.ReadInto(into);
+                const QChar* const room = into.constData();
+                // The room of a string held by nothing else, after its start.
+                const qsizetype own = !shared && into.data_ptr().d_ptr() && into.isDetached()
+                                          ? into.capacity() - into.data_ptr().freeSpaceAtBegin()
+                                          : -1;
+                // In place, the caller counts the string as held by it
+                // alone without asking its count again: never so for a
+                // string shared or newly made. An ASCII text that fits a
+                // string's own room, a walk's usual read, is read so.
+                const bool inPlace = stored.ReadInto(into);
+                EXPECT_EQ(inPlace, ascii && utf8.size() <= own);
+                if (inPlace) {
+                    EXPECT_FALSE(shared);
+                    EXPECT_EQ(into.constData(), room);
+                    EXPECT_TRUE(into.data_ptr().d_ptr() && into.isDetached());
+                }
                 EXPECT_EQ(into, text);
                 EXPECT_LE(into.size(), into.capacity() - into.data_ptr().freeSpaceAtBegin());
                 if (shared) {
