@@ -377,3 +377,30 @@ TColor ThemeDesignedColor(const QWidget* ctl, const QString& prop, TColor curren
             return e.Old;
     return current;
 }
+
+void ThemeLogCopiedColor(QWidget* ctl, const QWidget* parent, const QString& parentProp)
+{
+    TTavrThemeMark* mark = ctl && parent ? FindThemeMark(ctl->window()) : nullptr;
+    if (!mark || !mark->Applied)
+        return;
+    const auto copied = ReadColorProp(ctl, QStringLiteral("Color"));
+    if (!copied)
+        return;
+    // A parent that shows its own parent's colour was left alone by the walk:
+    // the one it follows was logged.
+    const QWidget* source = parent;
+    while (IsColorName(parentProp) && !source->isWindow() && ControlParentColor(source) && source->parentWidget())
+        source = source->parentWidget();
+    const TColor designed = ThemeDesignedColor(source, parentProp, *copied);
+    // A control moved to another parent answers for the colour it copied last.
+    mark->FJournal.removeIf(
+        [ctl](const TThemeEntry& e) { return e.Kind == tkProp && e.Ctl == ctl && IsColorName(e.Prop); });
+    if (designed == *copied)
+        return;
+    TThemeEntry e;
+    e.Kind = tkProp;
+    e.Ctl = ctl;
+    e.Prop = QStringLiteral("Color");
+    e.Old = designed;
+    mark->Log(e);
+}
