@@ -238,3 +238,83 @@ TEST_F(ThemeGlassButtons, ScreenshotOfButtonsAfterDarkThenRevert)
         }
     }
 }
+
+namespace {
+enum TButtonClass { bcNice, bcTouch, bcGlass };
+const char* ClassName(TButtonClass c) { return c == bcNice ? "nice" : c == bcTouch ? "touch" : "glass"; }
+
+// A button as the program makes one: some are loaded as a form's (Loaded),
+// others only made on their parent (the editor's pages, the search forms).
+TTavrNiceButton* MakeOf(TButtonClass c, QWidget* parent, bool loaded)
+{
+    TTavrNiceButton* b = c == bcNice    ? new TTavrNiceButton(parent)
+                         : c == bcTouch ? static_cast<TTavrNiceButton*>(new TTavrTouchButton(parent))
+                                        : new TTavrGlassButton(parent);
+    b->resize(90, 36);
+    if (loaded)
+        b->Loaded();
+    b->show();
+    return b;
+}
+} // namespace
+
+// Every button kind, loaded or only made, made on a themed form: its revert,
+// and the form themed again in the same mode (a search form shown again is
+// reverted and themed anew), end as a button made before the theming. The
+// page case is the editor's: a page themed with the form gets its buttons
+// later and is walked again as an added part.
+TEST_F(ThemeGlassButtons, EveryKindMadeAfterTheThemeFollowsTheFormThroughRevertAndRetheme)
+{
+    for (const TButtonClass cls : {bcNice, bcTouch, bcGlass})
+        for (const bool loaded : {true, false})
+            for (TParentKind k : kParents) {
+                SCOPED_TRACE(testing::Message() << ClassName(cls) << (loaded ? " loaded" : " made") << " on the "
+                                                << ParentName(k));
+                TTavrNiceButton* unthemedButton = nullptr;
+                TButtonsForm plain;
+                plain.AddPage();
+                unthemedButton = MakeOf(cls, plain.ParentOf(k), loaded);
+                const TColor unthemed = unthemedButton->Color();
+                TThemeModeScope dark(TTavrThemeMode::Dark);
+                TButtonsForm f;
+                f.AddPage();
+                f.Form.show();
+                TTavrNiceButton* before = MakeOf(cls, f.ParentOf(k), loaded);
+                ThemeApplyTo(&f.Form, true);
+                TTavrNiceButton* after = MakeOf(cls, f.ParentOf(k), loaded);
+                if (k == pkAddedPage)
+                    ThemeApplyToAdded(&f.Form, f.Page);
+                ASSERT_NE(before->Color(), unthemed);
+                EXPECT_EQ(after->Color(), before->Color());
+                EXPECT_EQ(ThemeDesignedColor(after, QStringLiteral("Color"), after->Color()), unthemed);
+                for (int round = 0; round < 2; ++round) {
+                    SCOPED_TRACE(round == 0 ? "first revert" : "revert after a second theming");
+                    ThemeRevert(&f.Form);
+                    EXPECT_EQ(after->Color(), unthemed);
+                    EXPECT_EQ(before->Color(), unthemed);
+                    ThemeApplyTo(&f.Form, true);
+                    EXPECT_EQ(after->Color(), before->Color()) << "themed anew";
+                }
+            }
+}
+
+// A journaled button that goes before the revert: the revert passes it by
+// and reverts the others.
+TEST_F(ThemeGlassButtons, ButtonDeletedAfterItWasJournaledIsPassedByAtTheRevert)
+{
+    TThemeModeScope dark(TTavrThemeMode::Dark);
+    TButtonsForm f;
+    ThemeApplyTo(&f.Form, true);
+    for (const TButtonClass cls : {bcNice, bcTouch, bcGlass}) {
+        SCOPED_TRACE(ClassName(cls));
+        TTavrNiceButton* gone = MakeOf(cls, f.Own, true);
+        TTavrNiceButton* moved = MakeOf(cls, &f.Form, true);
+        moved->setParent(f.Own);
+        delete gone;
+        delete moved;
+    }
+    TTavrNiceButton* kept = MakeOf(bcGlass, f.Own, true);
+    ThemeRevert(&f.Form);
+    EXPECT_EQ(kept->Color(), Grey(210));
+    EXPECT_EQ(f.Own->Color(), Grey(210));
+}
