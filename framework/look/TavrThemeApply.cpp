@@ -256,6 +256,16 @@ private:
     TTavrThemeMark& FMark;
 };
 
+// Whether a control is (still) a part of the form: one moved onto another
+// window since is that window's.
+bool IsPartOf(const QWidget* ctl, const QWidget* form)
+{
+    for (const QWidget* w = ctl; w; w = w->parentWidget())
+        if (w == form)
+            return true;
+    return false;
+}
+
 void RevertEntry(const TThemeEntry& e)
 {
     QWidget* ctl = e.Ctl;
@@ -350,8 +360,11 @@ void ThemeRevert(QWidget* form)
     TTavrThemeMark* mark = FindThemeMark(form);
     if (!mark || !mark->Applied)
         return;
+    // A control moved onto another window keeps what it took there: the
+    // form's old colour was written over the colour of its new parent.
     for (qsizetype i = mark->FJournal.size() - 1; i >= 0; --i)
-        RevertEntry(mark->FJournal[i]);
+        if (IsPartOf(mark->FJournal[i].Ctl, form))
+            RevertEntry(mark->FJournal[i]);
     mark->FJournal.clear();
     mark->Produced.clear();
     mark->Applied = false;

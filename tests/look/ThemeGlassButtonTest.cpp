@@ -318,3 +318,28 @@ TEST_F(ThemeGlassButtons, ButtonDeletedAfterItWasJournaledIsPassedByAtTheRevert)
     EXPECT_EQ(kept->Color(), Grey(210));
     EXPECT_EQ(f.Own->Color(), Grey(210));
 }
+
+// A button moved from a themed form onto another window, made there before
+// or after the theming: the form's revert leaves it the colour it took on
+// its new window.
+TEST_F(ThemeGlassButtons, ButtonMovedOntoAnotherWindowKeepsItsColourAtTheFormsRevert)
+{
+    TThemeModeScope dark(TTavrThemeMode::Dark);
+    for (const TButtonClass cls : {bcNice, bcGlass})
+        for (const bool madeAfter : {false, true}) {
+            SCOPED_TRACE(testing::Message() << ClassName(cls) << (madeAfter ? " made after" : " made before")
+                                            << " the theming");
+            TButtonsForm f;
+            QWidget other;
+            SetControlColor(&other, Grey(200));
+            TTavrNiceButton* b = madeAfter ? nullptr : MakeOf(cls, f.Own, true);
+            ThemeApplyTo(&f.Form, true);
+            if (madeAfter)
+                b = MakeOf(cls, f.Own, true);
+            b->setParent(&other);
+            ASSERT_EQ(b->Color(), Grey(200));
+            ThemeRevert(&f.Form);
+            EXPECT_EQ(b->Color(), Grey(200));
+            EXPECT_EQ(f.Own->Color(), Grey(210));
+        }
+}
