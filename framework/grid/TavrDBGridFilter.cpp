@@ -169,7 +169,10 @@ void TTavrDBGridFilterRow::FocusFilterRow()
 {
     if (!FFilterGrid || Designing())
         return;
-    FGrid.d->FSearchText.clear();
+    // Ended as the grid ends a search (the search grid its own way): a text
+    // cleared underneath the grid stayed painted in its title, and the
+    // title's control kept stepping aside for it.
+    FGrid.SetSearchText(QString());
     FGrid.SetSearchMode(false);
     FFilterGrid->InvalidateGrid();
     if (FFilterGrid->ColCount() > FFilterGrid->FixedCols())

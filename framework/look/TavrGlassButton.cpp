@@ -6,6 +6,7 @@
 #include "framework/look/TavrFormsPalette.h"
 #include "framework/look/TavrImageSource.h"
 #include "framework/look/TavrTheme.h"
+#include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "framework/core/TavrColors.h"
 #include "platform/ControlColors.h"
@@ -22,6 +23,15 @@ int StateBit(bool Disabled, bool Pressed, bool Lit)
     if (Pressed)
         return 4;
     return Lit ? 2 : 1;
+}
+
+// The parent's property a button takes its colour from: a transparent
+// panel's start colour, a panel's or window's Color, else none.
+QString ParentColorProp(const QWidget* Parent)
+{
+    if (qobject_cast<const TTavrTransparentPanel*>(Parent))
+        return QStringLiteral("AStartColor");
+    return IsPanel(Parent) || Parent->isWindow() ? QStringLiteral("Color") : QString();
 }
 
 TColor ParentColorOf(const QWidget* Button, TColor Own)
@@ -43,11 +53,21 @@ void TTavrGlassButton::Loaded()
 {
     TTavrNiceButton::Loaded();
     Prefix = QStringLiteral("ZQE_GButt");
-    if (parentWidget()) {
-        const TColor c = ParentColorOf(this, FColor);
-        BackColor = c;
-        FColor = c;
-    }
+    TakeParentColor();
+}
+
+void TTavrGlassButton::TakeParentColor()
+{
+    const QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    BackColor = FColor = ParentColorOf(this, FColor);
+    // Made on a form already themed, the button copied the theme's colour:
+    // unlogged, a revert left it in the old theme's colour and its designed
+    // colour answered the themed one.
+    const QString prop = ParentColorProp(parent);
+    if (!prop.isEmpty())
+        ThemeLogCopiedColor(this, parent, prop);
 }
 
 void TTavrGlassButton::SetTipBulina(int Value)
@@ -69,8 +89,7 @@ void TTavrGlassButton::ChangeBulina(int Value)
 void TTavrGlassButton::ParentChanged()
 {
     TTavrNiceButton::ParentChanged();
-    if (parentWidget())
-        BackColor = FColor = ParentColorOf(this, FColor);
+    TakeParentColor();
 }
 
 bool TTavrGlassButton::event(QEvent* event)

@@ -39,6 +39,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Takes the colour of the parent as its own (ParentColorOf).
+    void TakeParentColor();
     TGraphicPtr FacePictureOf();
     TGraphicPtr GlyphPicture() const;
     void RenderState(QImage& S, int State, int Accent, const QPoint& GlyphAt);

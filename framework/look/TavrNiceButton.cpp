@@ -11,6 +11,7 @@
 #include "framework/look/TavrButtonKinds.h"
 #include "framework/look/TavrButtonPictures.h"
 #include "framework/look/TavrImageSource.h"
+#include "framework/look/TavrThemeApply.h"
 #include "framework/look/TavrToolbars.h"
 #include "platform/ControlColors.h"
 #include "platform/RangeError.h"
@@ -620,10 +621,15 @@ void TTavrNiceButton::ParentChanged()
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    const TColor c = IsPanel(parent) || parent->isWindow() ? ControlColor(parent) : FColor;
+    const bool copies = IsPanel(parent) || parent->isWindow();
+    const TColor c = copies ? ControlColor(parent) : FColor;
     BackColor = c;
     FaceStatus = 0;
     FColor = c;
+    // On a form already themed the copy is the theme's colour: logged, so a
+    // revert gives the button the colour it takes on the unthemed form.
+    if (copies)
+        ThemeLogCopiedColor(this, parent, QStringLiteral("Color"));
 }
 
 void TTavrNiceButton::resizeEvent(QResizeEvent* event)

@@ -256,6 +256,16 @@ private:
     TTavrThemeMark& FMark;
 };
 
+// Whether a control is (still) a part of the form: one moved onto another
+// window since is that window's.
+bool IsPartOf(const QWidget* ctl, const QWidget* form)
+{
+    for (const QWidget* w = ctl; w; w = w->parentWidget())
+        if (w == form)
+            return true;
+    return false;
+}
+
 void RevertEntry(const TThemeEntry& e)
 {
     QWidget* ctl = e.Ctl;
@@ -350,8 +360,11 @@ void ThemeRevert(QWidget* form)
     TTavrThemeMark* mark = FindThemeMark(form);
     if (!mark || !mark->Applied)
         return;
+    // A control moved onto another window keeps what it took there: the
+    // form's old colour was written over the colour of its new parent.
     for (qsizetype i = mark->FJournal.size() - 1; i >= 0; --i)
-        RevertEntry(mark->FJournal[i]);
+        if (IsPartOf(mark->FJournal[i].Ctl, form))
+            RevertEntry(mark->FJournal[i]);
     mark->FJournal.clear();
     mark->Produced.clear();
     mark->Applied = false;
@@ -376,4 +389,31 @@ TColor ThemeDesignedColor(const QWidget* ctl, const QString& prop, TColor curren
         if (e.Kind == tkProp && e.Ctl == ctl && e.Prop.compare(prop, Qt::CaseInsensitive) == 0)
             return e.Old;
     return current;
+}
+
+void ThemeLogCopiedColor(QWidget* ctl, const QWidget* parent, const QString& parentProp)
+{
+    TTavrThemeMark* mark = ctl && parent ? FindThemeMark(ctl->window()) : nullptr;
+    if (!mark || !mark->Applied)
+        return;
+    const auto copied = ReadColorProp(ctl, QStringLiteral("Color"));
+    if (!copied)
+        return;
+    // A parent that shows its own parent's colour was left alone by the walk:
+    // the one it follows was logged.
+    const QWidget* source = parent;
+    while (IsColorName(parentProp) && !source->isWindow() && ControlParentColor(source) && source->parentWidget())
+        source = source->parentWidget();
+    const TColor designed = ThemeDesignedColor(source, parentProp, *copied);
+    // A control moved to another parent answers for the colour it copied last.
+    mark->FJournal.removeIf(
+        [ctl](const TThemeEntry& e) { return e.Kind == tkProp && e.Ctl == ctl && IsColorName(e.Prop); });
+    if (designed == *copied)
+        return;
+    TThemeEntry e;
+    e.Kind = tkProp;
+    e.Ctl = ctl;
+    e.Prop = QStringLiteral("Color");
+    e.Old = designed;
+    mark->Log(e);
 }

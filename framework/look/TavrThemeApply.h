@@ -68,3 +68,10 @@ TColor ThemeFormBaseColor(const QWidget* form);
 // The colour property Prop of a control as designed: what the theme of its
 // window changed it from, else Current (the control's colour now).
 TColor ThemeDesignedColor(const QWidget* ctl, const QString& prop, TColor current);
+// A control that copies a colour of its parent (ParentProp) as its own Color
+// when made or moved (the look's buttons): on a themed form the copy is the
+// theme's colour, which the walk leaves alone as its own. Logged here with
+// the colour the parent was designed with, as the walk logs a control that
+// was there at the theming, so that a revert and ThemeDesignedColor give the
+// control the colour it takes on the unthemed form.
+void ThemeLogCopiedColor(QWidget* ctl, const QWidget* parent, const QString& parentProp);

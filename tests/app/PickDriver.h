@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <QTimer>
+#include <QWindow>
 #include "support/ModalAnswerers.h"
 
 class PickDriver {
@@ -111,6 +112,16 @@ private:
             return;
         }
         if (!FAnswered) {
+            // Read as its user sees the form once it settled: active (its
+            // title drawn so) and painted, which places the filter row's
+            // cells under the columns. Read at its first sight, it was at
+            // times neither, and its picture changed from run to run. A
+            // form never activated is read after many turns all the same.
+            const QWindow* window = form->windowHandle();
+            if ((!form->isActiveWindow() || !window || !window->isExposed()) && ++FSettleTurns < 2000)
+                return;
+            FSettleTurns = 0;
+            form->repaint();
             FAnswered = true;
             FClock.start();
             FPollsAfterKey = 0;
@@ -192,6 +203,7 @@ private:
     QTimer FTimer;
     QElapsedTimer FClock;
     int FPollsAfterKey = 0;
+    int FSettleTurns = 0;
     bool FAnswered = false;
     bool FEscaping = false;
 };

@@ -1,15 +1,21 @@
 // The text typed into a grid stands in its column's title: the data grid's
 // type-ahead on a sortable column and the search grid's search, side by side.
 #include "ShotSheet.h"
+#include "framework/core/CoreState.h"
+#include "framework/core/TavrGlobals.h"
 #include "framework/forms/FormsState.h"
 #include "framework/grid/GridStartup.h"
 #include "framework/grid/TavrDBColumn.h"
 #include "framework/grid/TavrDBColumnTitleCtrl.h"
+#include "framework/grid/TavrDBGridConfig.h"
+#include "framework/grid/TavrDBGridFilter.h"
 #include "framework/grid/TavrDBSearchGrids.h"
+#include "framework/grid/TavrStringGrid.h"
 #include "platform/Colors.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
+#include "support/StateGuard.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -367,4 +373,76 @@ TEST(GridTypedTitle, TheTypedTextStaysWithItsColumnAsTheLayoutChanges)
             shots << changed;
         }
     ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("grid_typed_title_layout.png")));
+}
+
+// The filter row focused ends a typed search as the grid ends one, in both
+// grids, on every way the row is focused (set up, initialised, the layout's
+// configuration ended), a row that takes text or not: the text is gone from
+// the title, the title's control is back and a new key starts a new search.
+// The focus stays with the grid, so that only the row ends the search (a
+// row that takes text lends its editor the focus a moment, which alone ends
+// the data grid's search) (tests/artifacts/grid_filter_row_ends_search.png).
+TEST(GridTypedTitle, TheFilterRowFocusedEndsTheTypedSearch)
+{
+    struct TPath {
+        const char* name;
+        bool rowFirst; // the row is set up before the typing
+        std::function<void(TTypedFixture&, TTavrStringGrid&)> focus;
+    };
+    const TPath paths[] = {
+        {"the row set up", false,
+         [](TTypedFixture& f, TTavrStringGrid& row) { f.Grid->FilterRow().SetFilterGrid(&row); }},
+        {"the row initialised", true, [](TTypedFixture& f, TTavrStringGrid&) { f.Grid->FilterRow().InitFilter(); }},
+        {"the configuration ended", true,
+         [](TTypedFixture& f, TTavrStringGrid&) {
+             // Nothing of a layout file read: the grid ends as its form built it.
+             TestMode = true;
+             f.Grid->Config().InitConfig(QStringLiteral("Frm"), QStringLiteral("0"), QStringLiteral("?"));
+         }},
+    };
+    QList<QImage> shots;
+    for (const TGridKind kind : {DataGrid, SearchGrid})
+        for (const bool takesText : {true, false})
+            for (const TPath& path : paths) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                                 .arg(QLatin1String(KindName(kind)), QLatin1String(path.name),
+                                      takesText ? "a row that takes text" : "a row that takes none")
+                                 .toStdString());
+                TStateGuard state{CoreState};
+                TTypedFixture f(kind);
+                TTavrDBColumnTitleCtrlProps props;
+                props.SetCtrlType(ctctButton);
+                props.SetAlign(alRight);
+                props.SetWidth(40);
+                props.SetActive(true);
+                f.Den->Title()->SetButtonProps(props);
+                TTavrStringGrid row;
+                row.resize(420, 24);
+                row.setEnabled(takesText);
+                row.show();
+                f.Grid->FilterRow().UseFilter = takesText;
+                f.Grid->FilterRow().SkipFocus = true;
+                if (path.rowFirst)
+                    f.Grid->FilterRow().SetFilterGrid(&row);
+                f.Grid->activateWindow();
+                f.Grid->setFocus();
+                const QImage untyped = f.ShownTitles();
+                QWidget* control = f.Den->Title()->Ctrl()->Control();
+                f.Type(QString::fromUtf8("ța"));
+                const QImage typed = f.ShownTitles();
+                ASSERT_NE(typed, untyped);
+                ASSERT_FALSE(control->isVisible());
+                path.focus(f, row);
+                const QImage focused = f.ShownTitles();
+                EXPECT_TRUE(f.Grid->SearchText().isEmpty());
+                EXPECT_EQ(focused, untyped) << "the typed text still stands in the title";
+                EXPECT_TRUE(control->isVisible()) << "the title's control stayed away";
+                f.Grid->setFocus();
+                f.Type(QStringLiteral("b"));
+                EXPECT_EQ(f.Grid->SearchText(), "B") << "typed after the row took the focus: a new search";
+                if (&path == &paths[0] && !takesText)
+                    shots << typed << focused;
+                f.Grid->FilterRow().SetFilterGrid(nullptr);
+            }
+    ASSERT_TRUE(SaveOneUnderAnother(shots, QStringLiteral("grid_filter_row_ends_search.png")));
 }
