@@ -103,6 +103,16 @@ public:
     bool formShown = false;
     int initCode = -1;
 };
+
+// Opens the view of GEST whose owner customizes its text at every open.
+void OpenCustomizedView(TestView& v, TTavrSQLConnection& conn)
+{
+    v.setObjectName(S("TblGest"));
+    v.SetConnection(&conn);
+    v.baseSql = S("SELECT COD, DEN FROM <owner>.GEST<where_filter> ORDER BY COD");
+    v.customize = true;
+    v.Open();
+}
 } // namespace
 
 TEST_F(SearchTableTest, FilteredTableOpensEmptyThenShowsTheFilteredRows)
@@ -229,11 +239,7 @@ TEST_F(SearchTableTest, RefreshAtKeyBringsOneRowWithoutReopening)
 TEST_F(SearchTableTest, ViewDescriptionSuppliesTheSqlAtEveryOpen)
 {
     TestView v;
-    v.setObjectName(S("TblGest"));
-    v.SetConnection(&Conn);
-    v.baseSql = S("SELECT COD, DEN FROM <owner>.GEST<where_filter> ORDER BY COD");
-    v.customize = true;
-    v.Open();
+    OpenCustomizedView(v, Conn);
     EXPECT_EQ(v.saveName, S("DMStoc_DVGest"));
     EXPECT_EQ(v.steps, QStringList({S("load"), S("customize")}));
     EXPECT_EQ(v.RecordCount(), 0);
@@ -255,11 +261,7 @@ TEST_F(SearchTableTest, ViewDescriptionSuppliesTheSqlAtEveryOpen)
 TEST_F(SearchTableTest, ARefreshOfACustomizedViewReadsItsRowsAgain)
 {
     TestView v;
-    v.setObjectName(S("TblGest"));
-    v.SetConnection(&Conn);
-    v.baseSql = S("SELECT COD, DEN FROM <owner>.GEST<where_filter> ORDER BY COD");
-    v.customize = true;
-    v.Open();
+    OpenCustomizedView(v, Conn);
     v.SetSimpleSQLFilter(S("COD BETWEEN 2 AND 4"));
     ASSERT_EQ(Codes(v), QList<int>({4, 3, 2}));
     v.Next();
