@@ -1080,8 +1080,9 @@ TEST(MemTable, AWalkLettingEachTextGoReadsItIntoOneRoomUntilATextOutgrowsIt)
                 // No field reads into a room another one handed out.
                 for (size_t a = 0; a < std::size(rooms); ++a)
                     for (size_t b = a + 1; b < std::size(rooms); ++b)
-                        if (rooms[a].data)
+                        if (rooms[a].data) {
                             EXPECT_NE(rooms[a].data, rooms[b].data);
+                        }
             }
         }
     }
