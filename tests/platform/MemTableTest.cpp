@@ -3799,6 +3799,21 @@ TEST(MemTable, ReadsAfterEveryChangeOfTheCurrentRecordAnswerFromIt)
     }
 }
 
+namespace {
+// The fields the tests of reads below use: ID, S, D stored and C calculated.
+void AddReadFields(TMemTable& t)
+{
+    for (const auto& [name, field] : {std::pair<const char*, TField*>{"ID", new TIntegerField(&t)},
+                                      {"S", new TStringField(&t)}, {"D", new TDateField(&t)},
+                                      {"C", new TStringField(&t)}}) {
+        field->SetFieldName(name);
+        field->SetSize(20);
+        field->SetDataSet(&t);
+    }
+    t.FieldByName("C")->SetFieldKind(fkCalculated);
+}
+} // namespace
+
 // Reads while the cursor browses its record answer from what the cursor
 // keeps of it between moves. Every way a read comes to answer from
 // elsewhere while the cursor stays where it is (another row shown, the
@@ -3888,14 +3903,7 @@ TEST(MemTable, ReadsAnswerFromWhereTheyAreAfterTheCursorStaysOnItsRecord)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.path);
         TMemTable t;
-        for (const auto& [name, field] : {std::pair<const char*, TField*>{"ID", new TIntegerField(&t)},
-                                          {"S", new TStringField(&t)}, {"D", new TDateField(&t)},
-                                          {"C", new TStringField(&t)}}) {
-            field->SetFieldName(name);
-            field->SetSize(20);
-            field->SetDataSet(&t);
-        }
-        t.FieldByName("C")->SetFieldKind(fkCalculated);
+        AddReadFields(t);
         t.OnCalcFields = [&](TDataSet* d) {
             if (std::exchange(moveOnce, false))
                 d->Next();
@@ -4018,14 +4026,7 @@ TEST(MemTable, ReadsAnswerFromTheRecordShownAfterChangesFromOutsideTheCursor)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.path);
         TMemTable t;
-        for (const auto& [name, field] : {std::pair<const char*, TField*>{"ID", new TIntegerField(&t)},
-                                          {"S", new TStringField(&t)}, {"D", new TDateField(&t)},
-                                          {"C", new TStringField(&t)}}) {
-            field->SetFieldName(name);
-            field->SetSize(20);
-            field->SetDataSet(&t);
-        }
-        t.FieldByName("C")->SetFieldKind(fkCalculated);
+        AddReadFields(t);
         t.OnCalcFields = [](TDataSet* d) { d->FieldByName("C")->SetValue(d->FieldByName("S")->AsString() + "!"); };
         t.Open();
         for (int id = 1; id <= 5; ++id)
