@@ -1,5 +1,6 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
+#include "platform/dataset/Values.h"
 #include "platform/db/PgDriver.h"
 #include "platform/db/SqliteDriver.h"
 
@@ -176,8 +177,11 @@ TDBBindValues TDBConnection::BindValues(const QVariantList& values)
 {
     TDBBindValues bound;
     bound.reserve(values.size());
+    // A null date or time goes as a typed NULL, as a query parameter's does:
+    // the drivers count only a variant with no value as null, so it was
+    // written out as the day 0000-00-00 the server refuses, and SQLite kept.
     for (const QVariant& v : values)
-        bound.append({v, PgParamType(v)});
+        bound.append({IsNullDateOrTime(v) ? QVariant() : v, PgParamType(v)});
     return bound;
 }
 

@@ -245,6 +245,30 @@ TEST_F(DateEdgesDb, NullDateAndTimeParametersGoAsNull)
     }
 }
 
+// The same null values given to the connection's own commands go as null
+// on both drivers too, whether read back or stored: written out they were
+// the day 0000-00-00, which the server refused and SQLite kept as a text.
+TEST_F(DateEdgesDb, NullDateAndTimeValuesOfCommandsGoAsNull)
+{
+    const QVariantList nulls{QVariant(QDate()), QVariant(QTime()), QVariant(QDateTime())};
+    TDBConnection sqlite;
+    sqlite.SetDriverName(QStringLiteral("SQLite"));
+    sqlite.Open();
+    for (TDBConnection* conn : {Conn.get(), &sqlite}) {
+        SCOPED_TRACE(conn->DriverName().toStdString());
+        EXPECT_TRUE(conn->ExecSQLScalar(QStringLiteral("SELECT CAST(:d AS DATE) IS NULL AND CAST(:t AS TIME) IS NULL "
+                                                       "AND CAST(:u AS TIMESTAMP) IS NULL"),
+                                        nulls)
+                        .toBool());
+        conn->ExecSQL(QStringLiteral("CREATE TABLE null_days (d date, t time, u timestamp)"));
+        conn->ExecStatement(QStringLiteral("INSERT INTO null_days VALUES (:d, :t, :u)"), nulls);
+        EXPECT_EQ(conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM null_days "
+                                                     "WHERE d IS NULL AND t IS NULL AND u IS NULL"))
+                      .toInt(),
+                  1);
+    }
+}
+
 // A date or time given to a parameter that is none yet not null is refused
 // naming the parameter on both drivers: written out it was the day
 // 0000-00-00 or a time past the day, which SQLite kept as a text no date
