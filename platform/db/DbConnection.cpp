@@ -1,5 +1,6 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbParams.h"
 #include "platform/dataset/Values.h"
 #include "platform/db/PgDriver.h"
 #include "platform/db/SqliteDriver.h"
@@ -180,8 +181,15 @@ TDBBindValues TDBConnection::BindValues(const QVariantList& values)
     // A null date or time goes as a typed NULL, as a query parameter's does:
     // the drivers count only a variant with no value as null, so it was
     // written out as the day 0000-00-00 the server refuses, and SQLite kept.
-    for (const QVariant& v : values)
+    for (const QVariant& v : values) {
+        // One that is none yet not null was written as the day 0000-00-00
+        // or as no text, which SQLite kept: refused, as a parameter refuses it.
+        if (!IsNullDateOrTime(v) && IsDateOrTimeNone(v))
+            DatabaseError(QStringLiteral("'%1' is not a valid date or time value for value %2 of the command")
+                              .arg(v.toString().left(60))
+                              .arg(bound.size() + 1));
         bound.append({IsNullDateOrTime(v) ? QVariant() : v, PgParamType(v)});
+    }
     return bound;
 }
 

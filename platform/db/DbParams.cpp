@@ -110,6 +110,14 @@ void TDBParam::SetValues(int row, const QVariant& value)
     FValues[row] = value;
 }
 
+bool IsDateOrTimeNone(const QVariant& v)
+{
+    return (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) ||
+           (v.typeId() == QMetaType::QTime && !v.toTime().isValid()) ||
+           (v.typeId() == QMetaType::QDateTime &&
+            (!v.toDateTime().date().isValid() || !v.toDateTime().time().isValid()));
+}
+
 TDBBindValue TDBParam::Bind(int row) const
 {
     const TDBBindValue bound = BindValueOf(FDataType, FValues.value(row));
@@ -117,12 +125,7 @@ TDBBindValue TDBParam::Bind(int row) const
     // time outside the day) was written as the day 0000-00-00 or a time
     // past the day: SQLite kept that text, which no date column reads back.
     // Refused naming the parameter, as a field refuses it.
-    const QVariant& v = bound.Value;
-    const bool noDay = (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) ||
-                       (v.typeId() == QMetaType::QTime && !v.toTime().isValid()) ||
-                       (v.typeId() == QMetaType::QDateTime &&
-                        (!v.toDateTime().date().isValid() || !v.toDateTime().time().isValid()));
-    if (noDay)
+    if (IsDateOrTimeNone(bound.Value))
         DatabaseError(QStringLiteral("'%1' is not a valid date or time value for parameter '%2'")
                           .arg(FValues.value(row).toString().left(60), FName));
     return bound;

@@ -116,5 +116,8 @@ TDBBindValue BindValueOf(TFieldType type, const QVariant& value);
 // A timestamp from its wall-clock date and time (a QDateTime of any spec;
 // invalid is null), as BindValueOf gives a local-time one.
 TDBBindValue WallClockBindValue(const QDateTime& wallClock);
+// A date or time that is none yet not null (a date-time with no day, a time
+// outside the day): no column reads it back, so it is never sent.
+bool IsDateOrTimeNone(const QVariant& value);
 // The field type that holds values like this one.
 TFieldType FieldTypeOfValue(const QVariant& value);

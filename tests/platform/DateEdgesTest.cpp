@@ -308,6 +308,37 @@ TEST_F(DateEdgesDb, ParametersRefuseADateOrTimeThatIsNone)
     }
 }
 
+// The same values given to the connection's own commands are refused on
+// both drivers, naming their place: SQLite kept them as the day 0000-00-00
+// or as an empty text, which reads as null.
+TEST_F(DateEdgesDb, CommandsRefuseADateOrTimeThatIsNone)
+{
+    const struct {
+        const char* Name;
+        QVariant Value;
+    } cases[] = {
+        {"date-time with no day", WallClock(QDate())},
+        {"date-time with no day at 10:00", QDateTime(QDate(), QTime(10, 0))},
+        {"time before the day", QTime::fromMSecsSinceStartOfDay(-5)},
+    };
+    TDBConnection sqlite;
+    sqlite.SetDriverName(QStringLiteral("SQLite"));
+    sqlite.Open();
+    for (TDBConnection* conn : {Conn.get(), &sqlite}) {
+        conn->ExecSQL(QStringLiteral("CREATE TABLE none_days (k int, u timestamp)"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(conn->DriverName().toStdString() + " " + c.Name);
+            try {
+                conn->ExecStatement(QStringLiteral("INSERT INTO none_days VALUES (:k, :u)"), {1, c.Value});
+                ADD_FAILURE() << "stored";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("value 2 of the command"))) << e.what();
+            }
+        }
+        EXPECT_EQ(conn->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM none_days")).toInt(), 0);
+    }
+}
+
 // What the SQLite reader makes of the texts a date, a time or a date-time
 // column holds: a time alone in a date-time column is that time on
 // 30 December 1899, as a date-time field takes a time alone; an empty text
