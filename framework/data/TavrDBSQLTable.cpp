@@ -83,13 +83,27 @@ void TTavrDBSQLTable::DoBeforeOpen()
     TraceSQL(SQL());
     if (IsPostgreSQL) {
         TDBConnection* conn = Connection();
-        FTxInainteDeOpen = conn && conn->Connected() && conn->InTransaction();
+        FLevelBeforeOpen = conn ? conn->TransactionLevel() : 0;
         if (Tranzactional && conn)
             conn->StartTransaction();
+        FOpening = true;
     }
-    if (OnBindParams)
-        OnBindParams(this, Params());
-    TDBQuery::DoBeforeOpen();
+    try {
+        if (OnBindParams)
+            OnBindParams(this, Params());
+        TDBQuery::DoBeforeOpen();
+    } catch (...) {
+        UndoOpenTransaction();
+        throw;
+    }
+}
+
+void TTavrDBSQLTable::InternalClose()
+{
+    // An open that failed (its statement, its read, a field of the
+    // program's missing from the result) closes here, its transaction with it.
+    UndoOpenTransaction();
+    TDBQuery::InternalClose();
 }
 
 void TTavrDBSQLTable::DoAfterOpen()
@@ -100,13 +114,17 @@ void TTavrDBSQLTable::DoAfterOpen()
         if (IsPostgreSQL)
             f->SetRequired(false);
     }
-    TDBQuery::DoAfterOpen();
     try {
+        TDBQuery::DoAfterOpen();
+        // A failed read closes the query, and its transaction with it.
         FetchRestOfOpen();
     } catch (...) {
         UndoOpenTransaction();
         throw;
     }
+    if (!FOpening)
+        return;
+    FOpening = false;
     TDBConnection* conn = Connection();
     if (OpenBeganTransaction()) {
         try {
@@ -123,32 +141,29 @@ void TTavrDBSQLTable::DoAfterOpen()
     }
 }
 
-void TTavrDBSQLTable::InternalOpen()
-{
-    try {
-        TDBQuery::InternalOpen();
-    } catch (...) {
-        UndoOpenTransaction();
-        throw;
-    }
-}
-
 bool TTavrDBSQLTable::OpenBeganTransaction() const
 {
     TDBConnection* conn = Connection();
-    return IsPostgreSQL && conn && conn->Connected() && (Tranzactional || (!FTxInainteDeOpen && conn->InTransaction()));
+    return IsPostgreSQL && conn && conn->TransactionLevel() > FLevelBeforeOpen;
 }
 
 // A read that failed (a row's error) aborted the transaction the open
 // began: left open, it would have the server refuse every later statement
 // of the session until something rolled it back. Within the caller's
-// transaction the open's own is a savepoint, rolled back to alone.
+// transaction the open's own is a savepoint, rolled back to alone. A
+// session lost under the open took its transaction along: the level it
+// left set had the next statement refused as if work of the caller's had
+// been lost.
 void TTavrDBSQLTable::UndoOpenTransaction()
 {
-    if (!OpenBeganTransaction())
+    if (!FOpening)
+        return;
+    FOpening = false;
+    TDBConnection* conn = Connection();
+    if (!conn)
         return;
     try {
-        Connection()->Rollback();
+        conn->RollbackToLevel(FLevelBeforeOpen);
     } catch (const std::exception&) {
         // The read's own error is the one the caller hears.
         TraceIgnoredError(QStringLiteral("Rollback after a failed read"));

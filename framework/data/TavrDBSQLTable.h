@@ -43,7 +43,7 @@ protected:
     // run through the base class.
     void DoBeforeExecute() override;
     void DoBeforeOpen() override;
-    void InternalOpen() override;
+    void InternalClose() override;
     void DoAfterOpen() override;
     void DoBeforeRefresh() override;
     void DoAfterClose() override;
@@ -56,7 +56,8 @@ private:
     void UndoOpenTransaction();
 
     TMemTable* FClone = nullptr;
-    bool FTxInainteDeOpen = false;
+    int FLevelBeforeOpen = 0; // the connection's transaction level when the open began
+    bool FOpening = false;    // an open on PostgreSQL under way, its transaction not ended yet
 };
 
 class TTavrDBStoredProc : public TDBStoredProc, public ITavrListedComponent {

@@ -82,6 +82,7 @@ void TMemTable::InternalClose()
 void TMemTable::EmptyDataSet()
 {
     CheckActive();
+    CheckNoOtherCursorEdits(QStringLiteral("empty the table"));
     if (State() == dsInsert || State() == dsEdit)
         Cancel();
     DropRecords();
@@ -95,11 +96,18 @@ void TMemTable::DropRecords()
     Resync(0);
 }
 
-bool TMemTable::AnotherCursorEdits() const
+// Another cursor's edit is posted by its record's number: records dropped
+// under it (emptied, changes cancelled, a load that fails) leave it naming
+// none, its post reading past its emptied view or writing onto another row.
+void TMemTable::CheckNoOtherCursorEdits(const QString& what) const
 {
+    if (!FStore)
+        return;
     const std::vector<TMemTable*>& cursors = FStore->Cursors();
-    return std::any_of(cursors.begin(), cursors.end(),
-                       [this](const TMemTable* cursor) { return cursor != this && cursor->State() == dsEdit; });
+    if (std::any_of(cursors.begin(), cursors.end(),
+                    [this](const TMemTable* cursor) { return cursor != this && cursor->State() == dsEdit; }))
+        DatabaseError(QStringLiteral("Cannot %1 while another cursor edits a record: post or cancel it first").arg(what),
+                      this);
 }
 
 // --- reading and writing records -------------------------------------------------------
@@ -968,6 +976,9 @@ void TMemTable::SaveToFile(const QString& fileName) const
 
 void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName, const TMemTableFieldCheck& check)
 {
+    // Whether the load fails, and empties the records under the edit, is
+    // known only once it is read: refused before anything is.
+    CheckNoOtherCursorEdits(QStringLiteral("load the table"));
     std::shared_ptr<TRecordStore> store;
     QString refused;
     try {
@@ -996,6 +1007,7 @@ void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName
 
 void TMemTable::LoadFromFile(const QString& fileName, const TMemTableFieldCheck& check)
 {
+    CheckNoOtherCursorEdits(QStringLiteral("load the table"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (Active())
@@ -1047,6 +1059,8 @@ void TMemTable::CommitUpdates()
 void TMemTable::CancelUpdates()
 {
     CheckActive();
+    // Cancelled, the inserted records go, the one another cursor edits with them.
+    CheckNoOtherCursorEdits(QStringLiteral("cancel the changes"));
     Cancel();
     FStore->CancelChanges();
     BuildView();

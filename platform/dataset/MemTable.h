@@ -34,7 +34,8 @@ public:
     // Opens an empty table with FieldDefs (made from the persistent fields
     // when there are none). Open does the same.
     void CreateDataSet();
-    // Drops every record; the structure stays.
+    // Drops every record; the structure stays. Refused while another cursor
+    // over the records edits one (as are a load and CancelUpdates).
     void EmptyDataSet();
     // Copies another dataset: coStructure takes its fields (the table is
     // re-created), coRestart starts from its first record, coAppend appends
@@ -48,7 +49,8 @@ public:
 
     // The file format is described in MemTableFile.h. A file that cannot be
     // read raises EDatabaseError and leaves the table empty (open with its
-    // old structure when it was open), never half-loaded. With check, a
+    // old structure when it was open), never half-loaded; a load while
+    // another cursor over the records edits one is refused. With check, a
     // file whose fields it refuses raises its reason before any record is
     // read.
     void SaveToFile(const QString& fileName) const;
@@ -129,8 +131,9 @@ protected:
     // Empties the store, every cursor over it told (EmptyDataSet without
     // its checks, for a descendant about to fill it anew).
     void DropRecords();
-    // Whether another cursor over the store edits one of its records.
-    bool AnotherCursorEdits() const;
+    // Refuses what would drop or replace records while another cursor over
+    // the store edits one: "Cannot <what> while another cursor edits ...".
+    void CheckNoOtherCursorEdits(const QString& what) const;
 
 private:
     friend class TRecordStore;

@@ -321,3 +321,15 @@ void TDBConnection::Rollback()
     FTxLevel = 0;
     driver->Execute(QStringLiteral("ROLLBACK"), {});
 }
+
+void TDBConnection::RollbackToLevel(int level)
+{
+    CheckThread();
+    while (Connected() && FTxLevel > level)
+        Rollback();
+    // A lost session took its transaction with it. Left set, the level had
+    // the next statement refused as a transaction whose work was lost, though
+    // the work was the failed call's own, already reported.
+    if (!Connected() && level == 0)
+        FTxLevel = 0;
+}

@@ -95,6 +95,11 @@ public:
     // and Commit raises.
     void Commit();
     void Rollback();
+    // Ends the transaction and savepoints begun above level (a
+    // TransactionLevel taken before them), also once the session was lost:
+    // one begun outside any transaction is forgotten then, the caller's own
+    // stays known for the caller to learn of the loss.
+    void RollbackToLevel(int level);
     bool InTransaction() const { return TransactionLevel() > 0; }
     // 0 outside a transaction, 1 in it, 2 and more inside savepoints.
     int TransactionLevel() const { return Connected() ? FTxLevel : 0; }

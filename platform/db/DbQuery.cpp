@@ -214,9 +214,7 @@ void TDBQuery::InternalRefresh()
     // read again give to another row or, after a failed read, to none: the
     // edit would land on another row (its key with it, written back by
     // ApplyUpdates) or past the records.
-    if (AnotherCursorEdits())
-        DatabaseError(QStringLiteral("Cannot refresh while another cursor edits a record: post or cancel it first"),
-                      this);
+    CheckNoOtherCursorEdits(QStringLiteral("refresh"));
     const TDBConnectionCall scope(FConnection);
     const std::unique_ptr<TDBCall> call = BeginRead();
     std::unique_ptr<TDBCursor> cursor = OpenCursor();
@@ -279,7 +277,18 @@ void TDBQuery::FetchRestOfOpen()
     if (!FCursor)
         return;
     FCursor->CarryWait(FOpenSpentMs);
-    FetchMore(-1);
+    try {
+        FetchMore(-1);
+    } catch (...) {
+        // Left open, the rows read before the failure would pass for the
+        // whole result: the open ends closed, as one whose first read fails.
+        try {
+            Close();
+        } catch (...) {
+            TraceIgnoredError(QStringLiteral("Closing a query whose read failed"));
+        }
+        throw;
+    }
 }
 
 // The rows read join the view one by one: building it again after every
@@ -736,12 +745,7 @@ int TDBQuery::ApplyUpdates(int maxErrors)
             conn->Commit();
         return errors;
     } catch (...) {
-        while (conn->Connected() && conn->TransactionLevel() > level)
-            conn->Rollback();
-        // A session lost under the changes took the transaction of its own
-        // with it; one the caller opened is the caller's to learn of.
-        if (!conn->Connected() && level == 0)
-            conn->Rollback();
+        conn->RollbackToLevel(level);
         throw;
     }
 }

@@ -98,7 +98,8 @@ protected:
     TDBConnection* CheckConnection() const;
     void ApplyScan();
     // Reads everything left right after an open, as the rest of the open's
-    // read: under what is left of the bound the open's wait began.
+    // read: under what is left of the bound the open's wait began. A read
+    // that fails closes the query, as a failed first read leaves it.
     void FetchRestOfOpen();
 
     void ChangeLogChanged() override;

@@ -134,6 +134,114 @@ TEST_F(DBSQLTableTest, AReadThatFailsLeavesNoAbortedTransaction)
     }
 }
 
+// An open in its own transaction whose read fails, in the rows read with
+// the statement or in the rest read after it: the query ends closed, as an
+// open refused at its statement does, never open on the rows read before
+// the failure as if they were the result. Its session lost, the transaction
+// the open began goes with it and the connection takes the next statement;
+// the caller's own transaction, gone too, is the caller's to learn of.
+TEST_F(DBSQLTableTest, AnOpenWhoseReadFailsEndsClosedAndOutOfItsTransaction)
+{
+    enum class TFailure { RowError, SessionLost };
+    const struct {
+        const char* What;
+        TFetchMode Mode;
+        TFailure Failure;
+        bool CallersTransaction;
+    } cases[] = {
+        {"a row's error in the rows read at once", fmAll, TFailure::RowError, false},
+        {"a row's error in the rest of a read on demand", fmOnDemand, TFailure::RowError, false},
+        {"the session lost in the rows read at once", fmAll, TFailure::SessionLost, false},
+        {"the session lost in the rest of a read on demand", fmOnDemand, TFailure::SessionLost, false},
+        {"the session lost in the rows read at once, in the caller's transaction", fmAll, TFailure::SessionLost, true},
+        {"the session lost in the rest, in the caller's transaction", fmOnDemand, TFailure::SessionLost, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.CallersTransaction)
+            Conn->StartTransaction();
+        TTavrDBSQLTable q;
+        q.SetConnection(Conn.get());
+        q.Tranzactional = true;
+        q.FetchOptions().Mode = c.Mode;
+        q.FetchOptions().RowsetSize = 1;
+        // The third row fails, after the first rowset was read. The session
+        // ends while that row is made (the sleep meets the end at once).
+        q.SetSQL(c.Failure == TFailure::RowError
+                     ? QStringLiteral("SELECT g, 10 / (g - 3) AS q FROM generate_series(1, 6) g")
+                     : QStringLiteral("SELECT g, CASE WHEN g = 3 THEN pg_terminate_backend(pg_backend_pid())::int "
+                                      "+ length(pg_sleep(60)::text) END AS q FROM generate_series(1, 6) g"));
+        QString state;
+        try {
+            q.Open();
+            ADD_FAILURE() << "the read succeeded";
+        } catch (const EDBEngineError& e) {
+            state = e.SQLState();
+        }
+        if (c.Failure == TFailure::RowError)
+            EXPECT_EQ(state, QStringLiteral("22012"));
+        else
+            EXPECT_FALSE(state.isEmpty());
+        EXPECT_FALSE(q.Active());
+
+        if (c.CallersTransaction) {
+            EXPECT_TRUE(c.Failure == TFailure::SessionLost);
+            try {
+                Conn->Commit();
+                ADD_FAILURE() << "the caller's lost transaction was committed";
+            } catch (const EDBEngineError& e) {
+                EXPECT_EQ(e.SQLState(), QStringLiteral("08006"));
+            }
+        }
+        // The connection is out of every transaction and takes the next
+        // statement, on a new session when the last one was lost.
+        EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 7")).toInt(), 7);
+        EXPECT_FALSE(Conn->InTransaction());
+        Conn->StartTransaction();
+        EXPECT_EQ(Conn->TransactionLevel(), 1);
+        Conn->Rollback();
+    }
+}
+
+// An open in its own transaction refused around its statement (by the
+// program's BeforeOpen handler, or for a field of the program's the result
+// lacks): the transaction it began ends with it, so the caller's next work
+// is not left inside it, uncommitted. The caller's own transaction stays.
+TEST_F(DBSQLTableTest, AnOpenRefusedAroundItsStatementEndsItsTransaction)
+{
+    const struct {
+        const char* What;
+        bool HandlerRaises;
+        bool CallersTransaction;
+    } cases[] = {
+        {"the BeforeOpen handler raises", true, false},
+        {"a field of the program's missing from the result", false, false},
+        {"the BeforeOpen handler raises, in the caller's transaction", true, true},
+        {"a field missing, in the caller's transaction", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.CallersTransaction)
+            Conn->StartTransaction();
+        TTavrDBSQLTable q;
+        q.SetConnection(Conn.get());
+        q.Tranzactional = true;
+        q.SetSQL(QStringLiteral("SELECT 1 AS a"));
+        if (c.HandlerRaises) {
+            q.BeforeOpen = [](TDataSet* ds) { DatabaseError(QStringLiteral("not now"), ds); };
+        } else {
+            auto* missing = new TIntegerField(&q);
+            missing->SetFieldName(QStringLiteral("b"));
+            missing->SetDataSet(&q);
+        }
+        EXPECT_THROW(q.Open(), EDatabaseError);
+        EXPECT_FALSE(q.Active());
+        EXPECT_EQ(Conn->TransactionLevel(), c.CallersTransaction ? 1 : 0);
+        if (c.CallersTransaction)
+            Conn->Rollback();
+    }
+}
+
 TEST_F(DBSQLTableTest, CustomizeHookRewritesTheText)
 {
     TTavrDBSQLTable q;

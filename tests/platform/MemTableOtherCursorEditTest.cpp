@@ -1,0 +1,86 @@
+// One cursor over a table's records edits one of them while another cursor
+// over the same records works on them. The edit is posted by its record's
+// number: what would drop that record from under it is refused before
+// anything changes, and the edit then posts onto its own record; what
+// leaves the record where it is lets the edit post as usual.
+#include "DataSetTestSupport.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+TEST(MemTableOtherCursorEdit, WhatWouldDropTheEditedRecordIsRefusedAndTheEditKeepsItsRecord)
+{
+    const QByteArray saved = [] {
+        auto t = MakePeopleTable();
+        t->Open();
+        AddPerson(*t, 9, "f");
+        return t->SaveToBytes();
+    }();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("none.zqm"));
+    auto more = MakePeopleTable();
+    more->Open();
+    AddPerson(*more, 4, "d");
+
+    const struct {
+        const char* What;
+        std::function<void(TMemTable&)> Do; // through the table, while its clone edits record 2
+        bool Refused;
+        const char* Names; // through the clone, after its edit posted
+        int Changes;       // left in the change log
+    } cases[] = {
+        {"emptied", [](TMemTable& t) { t.EmptyDataSet(); }, true, "a edited c", 3},
+        {"its changes cancelled", [](TMemTable& t) { t.CancelUpdates(); }, true, "a edited c", 3},
+        {"a file loaded", [&](TMemTable& t) { t.LoadFromBytes(saved); }, true, "a edited c", 3},
+        {"a damaged file loaded", [](TMemTable& t) { t.LoadFromBytes(QByteArray("damaged")); }, true, "a edited c", 3},
+        {"a missing file loaded", [&](TMemTable& t) { t.LoadFromFile(missing); }, true, "a edited c", 3},
+        // The record stays where it is.
+        {"sorted otherwise", [](TMemTable& t) { t.SetIndexFieldNames(QStringLiteral("NAME:D")); }, false,
+         "a edited c", 3},
+        {"another record deleted",
+         [](TMemTable& t) {
+             t.SetRecNo(3);
+             t.Delete();
+         },
+         false, "a edited", 2},
+        {"records appended", [&](TMemTable& t) { t.CopyDataSet(more.get(), {coAppend, coRestart}); }, false,
+         "a edited c d", 4},
+        // The records outlive the table the clone was made from.
+        {"closed", [](TMemTable& t) { t.Close(); }, false, "a edited c", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto t = MakePeopleTable();
+        t->Open();
+        t->SetCachedUpdates(true);
+        AddPerson(*t, 1, "a");
+        AddPerson(*t, 2, "b");
+        AddPerson(*t, 3, "c");
+        TMemTable clone;
+        clone.CloneCursor(t.get());
+        clone.SetRecNo(2);
+        clone.Edit();
+        clone.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("edited"));
+
+        bool refused = false;
+        try {
+            c.Do(*t);
+        } catch (const EDatabaseError& e) {
+            refused = true;
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("another cursor edits a record"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(refused, c.Refused);
+        ASSERT_EQ(clone.State(), dsEdit);
+        clone.Post();
+        EXPECT_EQ(clone.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+        EXPECT_EQ(Names(clone), c.Names);
+        EXPECT_EQ(clone.ChangeCount(), c.Changes);
+        if (c.Refused) {
+            EXPECT_EQ(Names(*t, "ID"), "1 2 3");
+        } else if (t->Active()) {
+            EXPECT_EQ(t->RecordCount(), clone.RecordCount());
+        }
+    }
+}
