@@ -203,6 +203,30 @@ TEST_F(DBSQLTableTest, AnOpenWhoseReadFailsEndsClosedAndOutOfItsTransaction)
     }
 }
 
+// The same on SQLite, whose driver reads every row with the statement, on
+// demand too: the row's error comes with the first read, and the query ends
+// closed in both modes.
+TEST_F(DBSQLTableTest, OnSQLiteAnOpenWhoseReadFailsEndsClosedToo)
+{
+    IsPostgreSQL = false;
+    TDBConnection sqlite;
+    sqlite.SetDriverName(QStringLiteral("SQLite"));
+    sqlite.Open();
+    for (const TFetchMode mode : {fmAll, fmOnDemand}) {
+        SCOPED_TRACE(mode == fmAll ? "the rows read at once" : "the rest of a read on demand");
+        TTavrDBSQLTable q;
+        q.SetConnection(&sqlite);
+        q.FetchOptions().Mode = mode;
+        q.FetchOptions().RowsetSize = 1;
+        // The third row's value overflows.
+        q.SetSQL(QStringLiteral("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE i < 6) "
+                                "SELECT i, CASE WHEN i = 3 THEN abs(-9223372036854775807 - 1) ELSE i END AS q FROM g"));
+        EXPECT_THROW(q.Open(), EDBEngineError);
+        EXPECT_FALSE(q.Active());
+        EXPECT_EQ(sqlite.ExecSQLScalar(QStringLiteral("SELECT 7")).toInt(), 7);
+    }
+}
+
 // An open in its own transaction refused around its statement (by the
 // program's BeforeOpen handler, or for a field of the program's the result
 // lacks): the transaction it began ends with it, so the caller's next work

@@ -27,28 +27,28 @@ TEST(MemTableOtherCursorEdit, WhatWouldDropTheEditedRecordIsRefusedAndTheEditKee
     const struct {
         const char* What;
         std::function<void(TMemTable&)> Do; // through the table, while its clone edits record 2
-        bool Refused;
+        const char* Refused; // what the refusal names; none when the edit is let be
         const char* Names; // through the clone, after its edit posted
         int Changes;       // left in the change log
     } cases[] = {
-        {"emptied", [](TMemTable& t) { t.EmptyDataSet(); }, true, "a edited c", 3},
-        {"its changes cancelled", [](TMemTable& t) { t.CancelUpdates(); }, true, "a edited c", 3},
-        {"a file loaded", [&](TMemTable& t) { t.LoadFromBytes(saved); }, true, "a edited c", 3},
-        {"a damaged file loaded", [](TMemTable& t) { t.LoadFromBytes(QByteArray("damaged")); }, true, "a edited c", 3},
-        {"a missing file loaded", [&](TMemTable& t) { t.LoadFromFile(missing); }, true, "a edited c", 3},
+        {"emptied", [](TMemTable& t) { t.EmptyDataSet(); }, "Cannot empty the table", "a edited c", 3},
+        {"its changes cancelled", [](TMemTable& t) { t.CancelUpdates(); }, "Cannot cancel the changes", "a edited c", 3},
+        {"a file loaded", [&](TMemTable& t) { t.LoadFromBytes(saved); }, "Cannot load the table", "a edited c", 3},
+        {"a damaged file loaded", [](TMemTable& t) { t.LoadFromBytes(QByteArray("damaged")); }, "Cannot load the table", "a edited c", 3},
+        {"a missing file loaded", [&](TMemTable& t) { t.LoadFromFile(missing); }, "Cannot load the table", "a edited c", 3},
         // The record stays where it is.
-        {"sorted otherwise", [](TMemTable& t) { t.SetIndexFieldNames(QStringLiteral("NAME:D")); }, false,
+        {"sorted otherwise", [](TMemTable& t) { t.SetIndexFieldNames(QStringLiteral("NAME:D")); }, "",
          "a edited c", 3},
         {"another record deleted",
          [](TMemTable& t) {
              t.SetRecNo(3);
              t.Delete();
          },
-         false, "a edited", 2},
-        {"records appended", [&](TMemTable& t) { t.CopyDataSet(more.get(), {coAppend, coRestart}); }, false,
+         "", "a edited", 2},
+        {"records appended", [&](TMemTable& t) { t.CopyDataSet(more.get(), {coAppend, coRestart}); }, "",
          "a edited c d", 4},
         // The records outlive the table the clone was made from.
-        {"closed", [](TMemTable& t) { t.Close(); }, false, "a edited c", 3},
+        {"closed", [](TMemTable& t) { t.Close(); }, "", "a edited c", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -64,20 +64,23 @@ TEST(MemTableOtherCursorEdit, WhatWouldDropTheEditedRecordIsRefusedAndTheEditKee
         clone.Edit();
         clone.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("edited"));
 
-        bool refused = false;
+        QString refused;
         try {
             c.Do(*t);
         } catch (const EDatabaseError& e) {
-            refused = true;
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("another cursor edits a record"))) << e.Message().toStdString();
+            refused = e.Message();
         }
-        EXPECT_EQ(refused, c.Refused);
+        if (*c.Refused)
+            EXPECT_EQ(refused, QStringLiteral("People: ") + QString::fromLatin1(c.Refused) +
+                                   QStringLiteral(" while another cursor edits a record: post or cancel it first"));
+        else
+            EXPECT_EQ(refused, QString());
         ASSERT_EQ(clone.State(), dsEdit);
         clone.Post();
         EXPECT_EQ(clone.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
         EXPECT_EQ(Names(clone), c.Names);
         EXPECT_EQ(clone.ChangeCount(), c.Changes);
-        if (c.Refused) {
+        if (*c.Refused) {
             EXPECT_EQ(Names(*t, "ID"), "1 2 3");
         } else if (t->Active()) {
             EXPECT_EQ(t->RecordCount(), clone.RecordCount());
