@@ -99,14 +99,16 @@ void TMemTable::DropRecords()
 // Another cursor's edit is posted by its record's number: records dropped
 // under it (emptied, changes cancelled, a load that fails) leave it naming
 // none, its post reading past its emptied view or writing onto another row.
-void TMemTable::CheckNoOtherCursorEdits(const QString& what) const
+void TMemTable::CheckNoOtherCursorEdits(const QString& what, qint64 record) const
 {
     if (!FStore)
         return;
     const std::vector<TMemTable*>& cursors = FStore->Cursors();
-    if (std::any_of(cursors.begin(), cursors.end(),
-                    [this](const TMemTable* cursor) { return cursor != this && cursor->State() == dsEdit; }))
-        DatabaseError(QStringLiteral("Cannot %1 while another cursor edits a record: post or cancel it first").arg(what),
+    if (std::any_of(cursors.begin(), cursors.end(), [this, record](const TMemTable* cursor) {
+            return cursor != this && cursor->State() == dsEdit && (record < 0 || cursor->CurrentRecord() == record);
+        }))
+        DatabaseError(QStringLiteral("Cannot %1 while another cursor edits %2: post or cancel it first")
+                          .arg(what, record < 0 ? QStringLiteral("a record") : QStringLiteral("it")),
                       this);
 }
 
@@ -263,6 +265,9 @@ void TMemTable::AddToView(quint32 first)
 void TMemTable::InternalDelete(int position)
 {
     const quint32 record = FView[size_t(position)];
+    // Deleted under another cursor's edit, the record would leave that
+    // cursor on the next row, its post written over it (or past the last).
+    CheckNoOtherCursorEdits(QStringLiteral("delete the record"), record);
     FStore->Remove(record);
     ViewErase(size_t(position));
     ChangedByThisCursor(TStoreChange::Removed, record);
@@ -344,7 +349,13 @@ void TMemTable::StoreChanged(TStoreChange change, quint32 record)
         break;
     }
     }
-    const int now = current >= 0 && FStore->IsLive(quint32(current)) ? PositionOf(quint32(current)) : -1;
+    const bool live = current >= 0 && FStore->IsLive(quint32(current));
+    int now = live ? PositionOf(quint32(current)) : -1;
+    // The record this cursor edits, changed by another so that it leaves
+    // this view, stays in it until the edit ends: the edit is posted by
+    // position, and would land on the row that took its place.
+    if (now < 0 && live && State() == dsEdit)
+        now = PlaceInView(quint32(current), position);
     Resync(now >= 0 ? now : position);
 }
 

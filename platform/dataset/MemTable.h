@@ -133,7 +133,8 @@ protected:
     void DropRecords();
     // Refuses what would drop or replace records while another cursor over
     // the store edits one: "Cannot <what> while another cursor edits ...".
-    void CheckNoOtherCursorEdits(const QString& what) const;
+    // Given a record, only while another cursor edits that one.
+    void CheckNoOtherCursorEdits(const QString& what, qint64 record = -1) const;
 
 private:
     friend class TRecordStore;

@@ -36,6 +36,14 @@ TEST(MemTableOtherCursorEdit, WhatWouldDropTheEditedRecordIsRefusedAndTheEditKee
         {"a file loaded", [&](TMemTable& t) { t.LoadFromBytes(saved); }, "Cannot load the table", "a edited c", 3},
         {"a damaged file loaded", [](TMemTable& t) { t.LoadFromBytes(QByteArray("damaged")); }, "Cannot load the table", "a edited c", 3},
         {"a missing file loaded", [&](TMemTable& t) { t.LoadFromFile(missing); }, "Cannot load the table", "a edited c", 3},
+        // The edit would be posted by the number of a record gone: onto the
+        // next row, or past the last one.
+        {"the edited record deleted",
+         [](TMemTable& t) {
+             t.SetRecNo(2);
+             t.Delete();
+         },
+         "Cannot delete the record", "a edited c", 3},
         // The record stays where it is.
         {"sorted otherwise", [](TMemTable& t) { t.SetIndexFieldNames(QStringLiteral("NAME:D")); }, "",
          "a edited c", 3},
@@ -70,10 +78,12 @@ TEST(MemTableOtherCursorEdit, WhatWouldDropTheEditedRecordIsRefusedAndTheEditKee
         } catch (const EDatabaseError& e) {
             refused = e.Message();
         }
-        if (*c.Refused)
-            EXPECT_EQ(refused, QStringLiteral("People: ") + QString::fromLatin1(c.Refused) +
-                                   QStringLiteral(" while another cursor edits a record: post or cancel it first"));
-        else
+        if (*c.Refused) {
+            EXPECT_TRUE(refused.startsWith(QStringLiteral("People: ") + QString::fromLatin1(c.Refused) +
+                                           QStringLiteral(" while another cursor edits ")))
+                << refused.toStdString();
+            EXPECT_TRUE(refused.endsWith(QStringLiteral(": post or cancel it first"))) << refused.toStdString();
+        } else
             EXPECT_EQ(refused, QString());
         ASSERT_EQ(clone.State(), dsEdit);
         clone.Post();
@@ -85,5 +95,57 @@ TEST(MemTableOtherCursorEdit, WhatWouldDropTheEditedRecordIsRefusedAndTheEditKee
         } else if (t->Active()) {
             EXPECT_EQ(t->RecordCount(), clone.RecordCount());
         }
+    }
+}
+
+// The table changes the record its clone edits so that it leaves the
+// clone's filter: the clone keeps it until its edit is posted, which lands
+// on that record and no other, never on the row the clone stood on next.
+TEST(MemTableOtherCursorEdit, TheEditedRecordLeavingTheEditorsFilterKeepsTheEditOnIt)
+{
+    const struct {
+        const char* What;
+        const char* Index; // the clone's order
+        bool ThenInsertInMiddle; // the table then adds a record in the middle, every view built anew
+    } cases[] = {
+        {"in the natural order", "", false},
+        {"in the natural order, every view then built anew", "", true},
+        {"sorted by name", "NAME", false},
+        {"sorted by name, every view then built anew", "NAME", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto t = MakePeopleTable();
+        t->Open();
+        AddPerson(*t, 1, "a");
+        AddPerson(*t, 2, "b");
+        AddPerson(*t, 3, "c");
+        TMemTable clone;
+        clone.CloneCursor(t.get());
+        clone.SetIndexFieldNames(QString::fromLatin1(c.Index));
+        clone.SetFilter("ID < 10");
+        clone.SetFiltered(true);
+        ASSERT_TRUE(clone.Locate("ID", 2));
+        clone.Edit();
+        clone.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("edited"));
+
+        ASSERT_TRUE(t->Locate("ID", 2));
+        t->Edit();
+        t->FieldByName(QStringLiteral("ID"))->SetAsInteger(20);
+        t->Post();
+        if (c.ThenInsertInMiddle) {
+            t->SetRecNo(1);
+            t->Insert();
+            t->FieldByName(QStringLiteral("ID"))->SetAsInteger(0);
+            t->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("z"));
+            t->Post();
+        }
+        ASSERT_EQ(clone.State(), dsEdit);
+        EXPECT_EQ(clone.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("edited"));
+        clone.Post();
+        // The edit's values went onto the record it was made on: its ID
+        // among them, as the clone read it when the edit began.
+        EXPECT_EQ(Names(*t, "ID"), c.ThenInsertInMiddle ? "0 1 2 3" : "1 2 3");
+        EXPECT_EQ(Names(*t), c.ThenInsertInMiddle ? "z a edited c" : "a edited c");
     }
 }
