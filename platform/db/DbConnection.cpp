@@ -306,8 +306,10 @@ void TDBConnection::Rollback()
     CheckThread();
     if (FTxLevel == 0)
         return;
+    // A lost session took every level with it, yet only this one ends here:
+    // forgetting the caller's too had its Commit report its lost work saved.
     if (!Connected()) {
-        FTxLevel = 0;
+        --FTxLevel;
         return;
     }
     TDBDriver* driver = Driver();
@@ -325,11 +327,9 @@ void TDBConnection::Rollback()
 void TDBConnection::RollbackToLevel(int level)
 {
     CheckThread();
-    while (Connected() && FTxLevel > level)
+    // Also once the session was lost: the levels left set had the next
+    // statement refused as a transaction whose work was lost, though the
+    // work was the failed call's own, already reported.
+    while (FTxLevel > level)
         Rollback();
-    // A lost session took its transaction with it. Left set, the level had
-    // the next statement refused as a transaction whose work was lost, though
-    // the work was the failed call's own, already reported.
-    if (!Connected() && level == 0)
-        FTxLevel = 0;
 }

@@ -91,14 +91,15 @@ public:
 
     void StartTransaction();
     // Commit and Rollback outside a transaction do nothing. Once the session
-    // was lost, Rollback only forgets the transaction (the server undid it)
-    // and Commit raises.
+    // was lost, Rollback only forgets its level (the server undid it; a
+    // caller's level below stays for the caller to learn of the loss) and
+    // Commit raises.
     void Commit();
     void Rollback();
     // Ends the transaction and savepoints begun above level (a
     // TransactionLevel taken before them), also once the session was lost:
-    // one begun outside any transaction is forgotten then, the caller's own
-    // stays known for the caller to learn of the loss.
+    // those levels are forgotten then, the caller's own below stays known for
+    // the caller to learn of the loss.
     void RollbackToLevel(int level);
     bool InTransaction() const { return TransactionLevel() > 0; }
     // 0 outside a transaction, 1 in it, 2 and more inside savepoints.

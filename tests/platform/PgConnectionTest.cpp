@@ -585,6 +585,47 @@ TEST(PgConnection, ASessionTheServerEndedIsSeenAndReplaced)
     EXPECT_FALSE(conn.Connected());
 }
 
+// The session ends inside a savepoint of the caller's transaction: rolling
+// back the savepoint undoes it alone, so the caller still learns its own
+// work is gone when it commits, and is out of every transaction after its
+// own rollback. Two savepoints deep the same holds level by level.
+TEST(PgConnection, ASavepointRolledBackAfterTheSessionEndedLeavesTheCallersLossToBeTold)
+{
+    ZQ_REQUIRE_TEST_DB();
+    const struct {
+        const char* What;
+        int Savepoints;
+        bool CallerCommits; // else the caller rolls back
+    } cases[] = {
+        {"one savepoint, the caller commits", 1, true},
+        {"one savepoint, the caller rolls back", 1, false},
+        {"two savepoints, the caller commits", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDBConnection conn;
+        SetTestDbParams(conn);
+        conn.Open();
+        conn.ExecSQL(QStringLiteral("CREATE TEMP TABLE t (v int)"));
+        conn.StartTransaction();
+        conn.ExecSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
+        for (int i = 0; i < c.Savepoints; ++i)
+            conn.StartTransaction();
+        EndSession(BackendPid(conn));
+        EXPECT_THROW(conn.ExecSQL(QStringLiteral("INSERT INTO t VALUES (2)")), EDBEngineError);
+        for (int i = 0; i < c.Savepoints; ++i)
+            conn.Rollback();
+        if (c.CallerCommits) {
+            const EDBEngineError uncommitted = ErrorOf([&] { conn.Commit(); });
+            EXPECT_EQ(uncommitted.SQLState(), QStringLiteral("08006"));
+        } else {
+            conn.Rollback();
+        }
+        EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT 2")).toInt(), 2);
+        EXPECT_FALSE(conn.InTransaction());
+    }
+}
+
 // A server that takes the connection and never answers fails the connect
 // within the time-out the parameters give, ten seconds without one.
 TEST(PgConnection, ASilentServerFailsWithinTheConnectTimeOut)
