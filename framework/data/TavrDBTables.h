@@ -395,6 +395,9 @@ protected:
     void DetailsOpened() override;
 
 private:
+    // Shows none of the document: neither its header nor its lines.
+    void EmptyDocument();
+
     friend struct TValidationRun;
     QList<QPointer<TTavrDBDetailTable>> FDetails;
     QString FClearTempsName;
@@ -442,6 +445,7 @@ protected:
     void DoAfterClose() override;
     void DoAfterInsert() override;
     void DoBeforeRefresh() override;
+    void InternalRefresh() override;
     void DoAfterRefresh() override;
     void InternalEdit() override;
     void InternalInsert() override;
@@ -452,6 +456,8 @@ protected:
     qint64 GetMasterRecord() const override;
 
 private:
+    // The clones as they were before a refresh, with their index and filter.
+    void RemakeClones();
     void CheckMasterEditing();
     void InitNewLine(TDataSet* dataSet);
     void RenumberLines();

@@ -247,3 +247,173 @@ TEST_F(MasterDetailTest, ADocumentWhoseLinesFailToRefreshStandsOnItsRecord)
     EXPECT_EQ(Lines->RecNo(), 1);
     EXPECT_EQ(Lines->FieldByName(QStringLiteral("coddoc"))->AsInteger(), 1);
 }
+
+// --- a document whose reading fails -------------------------------------------------------------
+
+namespace {
+// The lines' texts in the order a dataset shows them.
+QStringList Dens(TDataSet* dataSet)
+{
+    QStringList dens;
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+        dens << dataSet->FieldByName(QStringLiteral("den"))->AsString();
+    return dens;
+}
+
+struct TFailedReadCase {
+    const char* What;
+    // Breaks a row of what the path reads, and mends it: in the ERP tables
+    // on another session, or in the working tables.
+    const char* Break;
+    const char* Mend;
+    bool InWorkingTables;
+    std::function<void()> Prepare, Run, Again;
+    const char* Error;
+    // After the failure: the master's records and the lines' clones (one
+    // sorted by text, one filtered).
+    int MasterRows;
+    QStringList Sorted, Filtered;
+    // After the path ran again and read everything.
+    qint64 Document;
+    QStringList SortedAfter, FilteredAfter;
+};
+} // namespace
+
+// The document is read through views of its working tables whose rows fail
+// by a division by zero once a document's partner or a line's number is
+// zero in the ERP tables (or a header's partner in the working table).
+class MasterDetailFailedRead : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        if (IsSkipped())
+            return;
+        Conn->ExecSQL(QStringLiteral(
+            "CREATE TEMP VIEW tmp_zqdoc_f AS SELECT t.*, 10 / coalesce((SELECT d.codpart FROM demo.zqdoc d "
+            "WHERE d.coddoc = t.coddoc), t.codpart, 1) AS q FROM pg_temp.tmp_zqdoc t"));
+        Conn->ExecSQL(QStringLiteral(
+            "CREATE TEMP VIEW tmp_zqdoc_linii_f AS SELECT t.*, 10 / coalesce((SELECT d.nrcrt FROM demo.zqdoc_linii d "
+            "WHERE d.codlinie = t.codlinie), 1) AS q FROM pg_temp.tmp_zqdoc_linii t"));
+        Master->SetTableName(QStringLiteral("TMP_ZQDOC_F"));
+        Lines->SetTableName(QStringLiteral("TMP_ZQDOC_LINII_F"));
+        Other = OpenDocConnection();
+    }
+    void TearDown() override
+    {
+        Other.reset();
+        DocTest::TearDown();
+    }
+
+    // Opens the document with the lines' clones as two grids over them
+    // would have them: sorted by text, and filtered.
+    void OpenWithClones()
+    {
+        Master->Open();
+        Lines->IndexDefs().Add(QStringLiteral("ByDen"), QStringLiteral("den"));
+        Master->RefreshDetailsClone();
+        Lines->Clone()->SetIndexName(QStringLiteral("ByDen"));
+        Lines->Clone1()->SetFilter(QStringLiteral("cantitate < 15"));
+        Lines->Clone1()->SetFiltered(true);
+    }
+    void ExpectClones(const QStringList& sorted, const QStringList& filtered)
+    {
+        EXPECT_EQ(Lines->Clone()->IndexName(), QStringLiteral("ByDen"));
+        EXPECT_EQ(Dens(Lines->Clone()), sorted);
+        EXPECT_EQ(Lines->Clone1()->Filter(), QStringLiteral("cantitate < 15"));
+        EXPECT_TRUE(Lines->Clone1()->Filtered());
+        EXPECT_EQ(Dens(Lines->Clone1()), filtered);
+    }
+    // The master edits, the first line's quantity changed and not written.
+    void ChangeALine()
+    {
+        Master->NetEdit();
+        Lines->First();
+        Lines->Edit();
+        Lines->FieldByName(QStringLiteral("cantitate"))->SetAsInteger(11);
+        Lines->Post();
+    }
+
+    std::unique_ptr<TTavrSQLConnection> Other;
+};
+
+TEST_F(MasterDetailFailedRead, TheLinesStayWithTheirHeaderAndKeepTheirClones)
+{
+    const auto none = [] {};
+    const auto refreshLines = [this] { Lines->Refresh(); };
+    const auto reloadLines = [this] { Lines->NetRefresh(); };
+    const auto refresh = [this] { Master->Refresh(); };
+    const auto reload = [this] { Master->NetRefresh(); };
+    const auto last = [this] { Master->NetLast(); };
+    const auto cancel = [this] { Master->NetCancel(); };
+    const auto changeLine = [this] { ChangeALine(); };
+    const auto longList = [this] {
+        Conn->ExecSQL(QStringLiteral("INSERT INTO pg_temp.tmp_zqdoc (coddoc, tipdoc, codpart) "
+                                     "SELECT g, 200, 5 FROM generate_series(1000, 6000) g"));
+        Master->Refresh();
+        ASSERT_EQ(Master->RecordCount(), 5002);
+    };
+    const char* lineBreak = "UPDATE demo.zqdoc_linii SET nrcrt = 0 WHERE codlinie = 12";
+    const char* lineMend = "UPDATE demo.zqdoc_linii SET nrcrt = 2 WHERE codlinie = 12";
+    const char* row = "division by zero";
+    const QStringList doc1 = {"Piulita M6", "Surub M6"};
+    const QStringList doc1Filtered = {"Surub M6"};
+    const QStringList doc3 = {"Saiba"};
+    const TFailedReadCase cases[] = {
+        // The same document read again: the lines keep what they held.
+        {"the lines' refresh", lineBreak, lineMend, false, none, refreshLines, refreshLines, row, 1, doc1,
+         doc1Filtered, 1, doc1, doc1Filtered},
+        {"the lines' reload", lineBreak, lineMend, false, none, reloadLines, reloadLines, row, 1, doc1, doc1Filtered,
+         1, doc1, doc1Filtered},
+        {"the document's refresh", lineBreak, lineMend, false, none, refresh, refresh, row, 1, doc1, doc1Filtered, 1,
+         doc1, doc1Filtered},
+        {"the document's refresh, its header failing", "UPDATE demo.zqdoc SET codpart = 0 WHERE coddoc = 1",
+         "UPDATE demo.zqdoc SET codpart = 7 WHERE coddoc = 1", false, none, refresh, refresh, row, 1, doc1,
+         doc1Filtered, 1, doc1, doc1Filtered},
+        // Refused before any read: a line's change is not written yet.
+        {"the lines' refresh, a line changed", "SELECT 1", "SELECT 1", false, changeLine, refreshLines, cancel,
+         "Cannot refresh while changes are not applied", 1, doc1, doc1Filtered, 1, doc1, doc1Filtered},
+        // The working tables were loaded again (with another record or the
+        // same): nothing read before stands under the header.
+        {"the document's reload", lineBreak, lineMend, false, none, reload, reload, row, 0, {}, {}, 1, doc1,
+         doc1Filtered},
+        {"the document's changes dropped", lineBreak, lineMend, false, changeLine, cancel, reload, row, 0, {}, {}, 1,
+         doc1, doc1Filtered},
+        {"moving to another document", "UPDATE demo.zqdoc_linii SET nrcrt = 0 WHERE codlinie = 31",
+         "UPDATE demo.zqdoc_linii SET nrcrt = 1 WHERE codlinie = 31", false, none, last, last, row, 0, {}, {}, 3, doc3,
+         doc3},
+        {"moving to another document, its header failing", "UPDATE demo.zqdoc SET codpart = 0 WHERE coddoc = 3",
+         "UPDATE demo.zqdoc SET codpart = 7 WHERE coddoc = 3", false, none, last, last, row, 0, {}, {}, 3, doc3,
+         doc3},
+        // The header's read fails part way through a long list: the master
+        // shows none, and so the lines.
+        {"the document's refresh, its list failing part way",
+         "UPDATE pg_temp.tmp_zqdoc SET codpart = 0 WHERE coddoc = 6000",
+         "UPDATE pg_temp.tmp_zqdoc SET codpart = 5 WHERE coddoc = 6000", true, longList, refresh, refresh, row, 0, {},
+         {}, 1, doc1, doc1Filtered},
+    };
+    for (const TFailedReadCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Conn->ExecSQL(QStringLiteral("CALL demo.zqtest_documente_initiale()"));
+        View->GoTo(1);
+        OpenWithClones();
+        c.Prepare();
+        (c.InWorkingTables ? Conn : Other)->ExecSQL(QString::fromLatin1(c.Break));
+
+        const QString error = ErrorOf(c.Run);
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.Error))) << error.toStdString();
+        EXPECT_EQ(Master->RecordCount(), c.MasterRows);
+        if (c.MasterRows > 0)
+            EXPECT_EQ(Master->FieldByName(QStringLiteral("coddoc"))->AsInteger(), 1);
+        EXPECT_EQ(Lines->RecordCount(), int(c.Sorted.size()));
+        ExpectClones(c.Sorted, c.Filtered);
+
+        // Mended, the path shows the document and its lines again.
+        (c.InWorkingTables ? Conn : Other)->ExecSQL(QString::fromLatin1(c.Mend));
+        Conn->ExecSQL(QStringLiteral("DELETE FROM pg_temp.tmp_zqdoc WHERE coddoc >= 1000"));
+        c.Again();
+        EXPECT_EQ(Master->FieldByName(QStringLiteral("coddoc"))->AsLargeInt(), c.Document);
+        ExpectClones(c.SortedAfter, c.FilteredAfter);
+        Master->Close();
+    }
+}
