@@ -5,7 +5,13 @@
 #include "DocTestSupport.h"
 #include "framework/core/TavrMultiLangDlg.h"
 #include "framework/data/TavrDBDataModule.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/grid/DBGrids.h"
+#include "support/TestSupport.h"
 
+#include <QDir>
+#include <QImage>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -373,6 +379,15 @@ TEST_F(MasterDetailFailedRead, TheLinesStayWithTheirHeaderAndKeepTheirClones)
         // Refused before any read: a line's change is not written yet.
         {"the lines' refresh, a line changed", "SELECT 1", "SELECT 1", false, changeLine, refreshLines, cancel,
          "Cannot refresh while changes are not applied", 1, doc1, doc1Filtered, 1, doc1, doc1Filtered},
+        // A handler of the lines' refresh that raises: the clones are back first.
+        {"the lines' refresh, its handler failing", "SELECT 1", "SELECT 1", false,
+         [this] { Lines->AfterRefresh = [](TDataSet*) { throw Exception(QStringLiteral("handler failed")); }; },
+         refreshLines,
+         [this] {
+             Lines->AfterRefresh = nullptr;
+             Lines->Refresh();
+         },
+         "handler failed", 1, doc1, doc1Filtered, 1, doc1, doc1Filtered},
         // The working tables were loaded again (with another record or the
         // same): nothing read before stands under the header.
         {"the document's reload", lineBreak, lineMend, false, none, reload, reload, row, 0, {}, {}, 1, doc1,
@@ -416,4 +431,45 @@ TEST_F(MasterDetailFailedRead, TheLinesStayWithTheirHeaderAndKeepTheirClones)
         ExpectClones(c.SortedAfter, c.FilteredAfter);
         Master->Close();
     }
+}
+
+// What a person sees of a document that failed to be read while moving on
+// to another: neither the previous document's header nor its lines; moved
+// again once the row is mended, the next document and its lines.
+TEST_F(MasterDetailFailedRead, TheGridsShowNoOtherDocumentAfterAFailedMove)
+{
+    Master->Open();
+    TDataSource headerSource, linesSource;
+    headerSource.SetDataSet(Master.get());
+    linesSource.SetDataSet(Lines.get());
+    QWidget window;
+    window.resize(520, 300);
+    auto* layout = new QVBoxLayout(&window);
+    auto* header = new TCustomDBGrid(&window);
+    auto* lines = new TCustomDBGrid(&window);
+    header->SetDataSource(&headerSource);
+    lines->SetDataSource(&linesSource);
+    layout->addWidget(header, 1);
+    layout->addWidget(lines, 2);
+    window.show();
+    const auto shoot = [&](const QString& name) {
+        QImage image(window.size(), QImage::Format_ARGB32);
+        window.render(&image);
+        QDir().mkpath(QStringLiteral("artifacts"));
+        EXPECT_TRUE(image.save(ArtifactFile(name)));
+    };
+    ASSERT_EQ(lines->DataLink()->RecordCount(), 2);
+
+    Other->ExecSQL(QStringLiteral("UPDATE demo.zqdoc_linii SET nrcrt = 0 WHERE codlinie = 31"));
+    EXPECT_TRUE(ErrorOf([&] { Master->NetLast(); }).contains(QStringLiteral("division by zero")));
+    EXPECT_EQ(header->DataLink()->RecordCount(), 0);
+    EXPECT_EQ(lines->DataLink()->RecordCount(), 0);
+    shoot(QStringLiteral("master_detail_failed_move.png"));
+
+    Other->ExecSQL(QStringLiteral("UPDATE demo.zqdoc_linii SET nrcrt = 1 WHERE codlinie = 31"));
+    Master->NetLast();
+    EXPECT_EQ(header->DataLink()->RecordCount(), 1);
+    EXPECT_EQ(lines->DataLink()->RecordCount(), 1);
+    EXPECT_EQ(Dens(Lines.get()), QStringList{QStringLiteral("Saiba")});
+    shoot(QStringLiteral("master_detail_after_move.png"));
 }
