@@ -303,11 +303,15 @@ protected:
             "WHERE d.codlinie = t.codlinie), 1) AS q FROM pg_temp.tmp_zqdoc_linii t"));
         Master->SetTableName(QStringLiteral("TMP_ZQDOC_F"));
         Lines->SetTableName(QStringLiteral("TMP_ZQDOC_LINII_F"));
+        // A second detail, read after the lines.
+        Ext = MakeLines(Master.get(), QStringLiteral("TblExt"), QStringLiteral("TMP_ZQDOC_EXT"));
+        Ext->UpdateOptions().KeyFields = QStringLiteral("codext");
         Other = OpenDocConnection();
     }
     void TearDown() override
     {
         Other.reset();
+        Ext.reset();
         DocTest::TearDown();
     }
 
@@ -340,6 +344,7 @@ protected:
         Lines->Post();
     }
 
+    std::unique_ptr<TTavrDBDetailTable> Ext;
     std::unique_ptr<TTavrSQLConnection> Other;
 };
 
@@ -422,6 +427,8 @@ TEST_F(MasterDetailFailedRead, TheLinesStayWithTheirHeaderAndKeepTheirClones)
             EXPECT_EQ(Master->FieldByName(QStringLiteral("coddoc"))->AsInteger(), 1);
         EXPECT_EQ(Lines->RecordCount(), int(c.Sorted.size()));
         ExpectClones(c.Sorted, c.Filtered);
+        // The first document's extension row stays only under its header.
+        EXPECT_EQ(Ext->RecordCount(), c.MasterRows);
 
         // Mended, the path shows the document and its lines again.
         (c.InWorkingTables ? Conn : Other)->ExecSQL(QString::fromLatin1(c.Mend));
