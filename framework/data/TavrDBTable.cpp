@@ -587,8 +587,13 @@ void TTavrDBTable::NetDelete()
     DeleteRecord();
     if (FNetState != dsNetInactive)
         ClearTable();
-    if (Active())
+    if (Active()) {
+        // Read as a reload: the record is gone and the working tables are
+        // emptied, so a read that fails (a lost session) must show nothing
+        // of the document rather than the deleted one, open to an edit.
+        TFlagScope scope(inNetRefresh);
         Refresh();
+    }
     if (ITavrDBTableView* view = View()) {
         if (FCurrentViewDataset)
             FCurrentViewDataset->Delete();

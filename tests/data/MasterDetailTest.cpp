@@ -480,3 +480,44 @@ TEST_F(MasterDetailFailedRead, TheGridsShowNoOtherDocumentAfterAFailedMove)
     EXPECT_EQ(Dens(Lines.get()), QStringList{QStringLiteral("Saiba")});
     shoot(QStringLiteral("master_detail_after_move.png"));
 }
+
+// A document deleted whose re-read fails (the session lost after the
+// working tables were emptied): neither its header nor its lines stay on
+// show, where an edit would lock and write a document that is gone.
+TEST_F(MasterDetailFailedRead, ADeletedDocumentIsNotShownAfterItsReadFails)
+{
+    struct TCase {
+        const char* What;
+        TDataSet* LostAt;
+    };
+    const TCase cases[] = {
+        {"at the header's read", Master.get()},
+        {"at the lines' read", Lines.get()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Conn = OpenDocConnection();
+        CurrentSQLConnection = Conn.get();
+        Conn->ExecSQL(QStringLiteral("CALL demo.zqtest_documente_initiale()"));
+        Master->SetConnection(Conn.get());
+        Master->SetTableName(QStringLiteral("TMP_ZQDOC"));
+        Lines->SetTableName(QStringLiteral("TMP_ZQDOC_LINII"));
+        View->Rows.SetConnection(Conn.get());
+        View->RefreshCrtRecord(1, false);
+        Master->Open();
+        ASSERT_EQ(Lines->RecordCount(), 2);
+        const qint64 pid = Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        c.LostAt->BeforeRefresh = [pid](TDataSet*) {
+            TestDbAdmin(QStringLiteral("SELECT pg_terminate_backend(%1, 300000)").arg(pid));
+        };
+
+        EXPECT_FALSE(ErrorOf([&] { Master->NetDelete(); }).isEmpty());
+        c.LostAt->BeforeRefresh = nullptr;
+        EXPECT_EQ(Other->ExecSQLScalar(QStringLiteral("SELECT count(*) FROM demo.zqdoc WHERE coddoc = 1")).toInt(), 0);
+        EXPECT_EQ(Master->RecordCount(), 0);
+        EXPECT_EQ(Lines->RecordCount(), 0);
+        EXPECT_EQ(Ext->RecordCount(), 0);
+        EXPECT_EQ(Lines->Clone()->RecordCount(), 0);
+        Master->Close();
+    }
+}
