@@ -82,8 +82,12 @@ void TMemTable::InternalClose()
 void TMemTable::EmptyDataSet()
 {
     CheckActive();
-    if (State() == dsInsert || State() == dsEdit)
-        Cancel();
+    // Every cursor's edit goes with the records, not only this one's: a
+    // clone left editing a record that is gone would post it past the end
+    // of the emptied store.
+    for (TMemTable* cursor : std::vector<TMemTable*>(FStore->Cursors()))
+        if (cursor->State() == dsInsert || cursor->State() == dsEdit)
+            cursor->Cancel();
     DropRecords();
 }
 

@@ -521,3 +521,53 @@ TEST_F(MasterDetailFailedRead, ADeletedDocumentIsNotShownAfterItsReadFails)
         Master->Close();
     }
 }
+
+// A grid editing a line through a clone when the move to another document
+// fails (its header's read, or its lines' read before the second detail's):
+// the emptied document takes the clone's edit with it, and the clone, its
+// record gone, neither posts past the emptied lines nor crashes.
+TEST_F(MasterDetailFailedRead, AnEditThroughACloneEndsWithTheDocumentItFailedToLeave)
+{
+    struct TCase {
+        const char* What;
+        const char* Break;
+        const char* Mend;
+        bool InSecondDetail;
+    };
+    const TCase cases[] = {
+        {"the header's read failing", "UPDATE demo.zqdoc SET codpart = 0 WHERE coddoc = 3",
+         "UPDATE demo.zqdoc SET codpart = 7 WHERE coddoc = 3", false},
+        {"the lines' read failing, the second detail's clone editing",
+         "UPDATE demo.zqdoc_linii SET nrcrt = 0 WHERE codlinie = 31",
+         "UPDATE demo.zqdoc_linii SET nrcrt = 1 WHERE codlinie = 31", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Conn->ExecSQL(QStringLiteral("CALL demo.zqtest_documente_initiale()"));
+        View->GoTo(1);
+        Master->Open();
+        TTavrDBTable* detail = c.InSecondDetail ? static_cast<TTavrDBTable*>(Ext.get()) : Lines.get();
+        ASSERT_GT(detail->RecordCount(), 0);
+        TMemTable* clone = detail->Clone();
+        clone->First();
+        clone->Edit();
+        clone->Fields()[1]->SetAsString(QStringLiteral("77"));
+        Other->ExecSQL(QString::fromLatin1(c.Break));
+
+        EXPECT_TRUE(ErrorOf([&] { Master->NetLast(); }).contains(QStringLiteral("division by zero")));
+        EXPECT_EQ(Master->RecordCount(), 0);
+        EXPECT_EQ(detail->RecordCount(), 0);
+        EXPECT_EQ(detail->Clone(), clone);
+        EXPECT_EQ(clone->State(), dsBrowse);
+        EXPECT_TRUE(ErrorOf([&] { clone->Post(); }).contains(QStringLiteral("not in edit")));
+        EXPECT_EQ(detail->RecordCount(), 0);
+        EXPECT_EQ(detail->ChangeCount(), 0);
+
+        // Mended, the move shows the next document and only its lines.
+        Other->ExecSQL(QString::fromLatin1(c.Mend));
+        Master->NetLast();
+        EXPECT_EQ(Master->FieldByName(QStringLiteral("coddoc"))->AsInteger(), 3);
+        EXPECT_EQ(Dens(Lines.get()), QStringList{QStringLiteral("Saiba")});
+        Master->Close();
+    }
+}
