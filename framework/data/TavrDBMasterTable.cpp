@@ -268,8 +268,7 @@ void TTavrDBMasterTable::InternalRefresh()
 
 void TTavrDBMasterTable::EmptyDocument()
 {
-    if (Active())
-        EmptyDataSet();
+    TTavrDBTable::EmptyDocument();
     ForEachDetail(FDetails, [](TTavrDBDetailTable* d) {
         if (d->Active())
             d->EmptyDataSet();

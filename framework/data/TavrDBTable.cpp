@@ -588,11 +588,15 @@ void TTavrDBTable::NetDelete()
     if (FNetState != dsNetInactive)
         ClearTable();
     if (Active()) {
-        // Read as a reload: the record is gone and the working tables are
-        // emptied, so a read that fails (a lost session) must show nothing
-        // of the document rather than the deleted one, open to an edit.
-        TFlagScope scope(inNetRefresh);
-        Refresh();
+        try {
+            Refresh();
+        } catch (...) {
+            // The record is gone and the working tables are emptied: a read
+            // that failed (a lost session) would leave the deleted record,
+            // and a master its lines, on show and open to an edit.
+            EmptyDocument();
+            throw;
+        }
     }
     if (ITavrDBTableView* view = View()) {
         if (FCurrentViewDataset)
@@ -601,6 +605,12 @@ void TTavrDBTable::NetDelete()
             view->RefreshCrtRecord(FLastRecId, false);
     }
     FireNetEvent(AfterNetDelete);
+}
+
+void TTavrDBTable::EmptyDocument()
+{
+    if (Active())
+        EmptyDataSet();
 }
 
 void TTavrDBTable::NetCancel()

@@ -240,6 +240,8 @@ protected:
     virtual void DoUnlockDetails() {}
     virtual void PostPendingEdit();
     virtual void DetailsOpened() {}
+    // Shows none of the record: neither its values nor, of a master, its lines.
+    virtual void EmptyDocument();
 
     // The connection of the table as the framework's connection (raises without one).
     TTavrSQLConnection* TableConnection() const;
@@ -393,11 +395,9 @@ protected:
     void DoLockDetails(bool) override { LockDetails(); }
     void DoUnlockDetails() override { UnlockDetails(); }
     void DetailsOpened() override;
+    void EmptyDocument() override;
 
 private:
-    // Shows none of the document: neither its header nor its lines.
-    void EmptyDocument();
-
     friend struct TValidationRun;
     QList<QPointer<TTavrDBDetailTable>> FDetails;
     QString FClearTempsName;
