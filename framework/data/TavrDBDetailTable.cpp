@@ -73,9 +73,28 @@ void TTavrDBDetailTable::DoBeforeRefresh()
     ReleaseClone();
 }
 
+void TTavrDBDetailTable::InternalRefresh()
+{
+    try {
+        TTavrDBTable::InternalRefresh();
+    } catch (...) {
+        // A failed read raises no AfterRefresh: the clones let go before it
+        // would stay gone, and with them the sort and filter of the grids
+        // over the lines. They come back over what the read left.
+        RemakeClones();
+        throw;
+    }
+}
+
 void TTavrDBDetailTable::DoAfterRefresh()
 {
+    // Made before the event: a handler that raises would leave them gone.
+    RemakeClones();
     TTavrDBTable::DoAfterRefresh();
+}
+
+void TTavrDBDetailTable::RemakeClones()
+{
     RealocaClone();
     RestoreStateClone();
 }

@@ -149,8 +149,7 @@ void TTavrDBMasterTable::RefreshDetailsClone()
     ForEachDetail(FDetails, [](TTavrDBDetailTable* d) {
         d->SaveStateClone();
         d->ReleaseClone();
-        d->RealocaClone();
-        d->RestoreStateClone();
+        d->RemakeClones();
     });
 }
 
@@ -244,8 +243,36 @@ void TTavrDBMasterTable::InternalRefresh()
 {
     if (!OldCommitUpdate && ChangeCount() > 0)
         CommitUpdates();
-    TTavrDBTable::InternalRefresh();
-    RefreshDetails();
+    try {
+        TTavrDBTable::InternalRefresh();
+    } catch (...) {
+        // The header's read failed. Lines kept from before would stand under
+        // no header, or, once the record procedure loaded another record
+        // into the working tables, header and lines would be the previous
+        // document's: an edit or a post would write them into the wrong one.
+        // A refusal before any read (changes not applied) keeps them all.
+        if (inNetRefresh || TDataSet::IsEmpty())
+            EmptyDocument();
+        throw;
+    }
+    try {
+        RefreshDetails();
+    } catch (...) {
+        // After the record procedure, lines not read again are the previous
+        // document's, under the new one's header.
+        if (inNetRefresh)
+            EmptyDocument();
+        throw;
+    }
+}
+
+void TTavrDBMasterTable::EmptyDocument()
+{
+    TTavrDBTable::EmptyDocument();
+    ForEachDetail(FDetails, [](TTavrDBDetailTable* d) {
+        if (d->Active())
+            d->EmptyDataSet();
+    });
 }
 
 void TTavrDBMasterTable::ClearTable()

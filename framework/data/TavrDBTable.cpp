@@ -587,8 +587,17 @@ void TTavrDBTable::NetDelete()
     DeleteRecord();
     if (FNetState != dsNetInactive)
         ClearTable();
-    if (Active())
-        Refresh();
+    if (Active()) {
+        try {
+            Refresh();
+        } catch (...) {
+            // The record is gone and the working tables are emptied: a read
+            // that failed (a lost session) would leave the deleted record,
+            // and a master its lines, on show and open to an edit.
+            EmptyDocument();
+            throw;
+        }
+    }
     if (ITavrDBTableView* view = View()) {
         if (FCurrentViewDataset)
             FCurrentViewDataset->Delete();
@@ -596,6 +605,12 @@ void TTavrDBTable::NetDelete()
             view->RefreshCrtRecord(FLastRecId, false);
     }
     FireNetEvent(AfterNetDelete);
+}
+
+void TTavrDBTable::EmptyDocument()
+{
+    if (Active())
+        EmptyDataSet();
 }
 
 void TTavrDBTable::NetCancel()

@@ -240,6 +240,8 @@ protected:
     virtual void DoUnlockDetails() {}
     virtual void PostPendingEdit();
     virtual void DetailsOpened() {}
+    // Shows none of the record: neither its values nor, of a master, its lines.
+    virtual void EmptyDocument();
 
     // The connection of the table as the framework's connection (raises without one).
     TTavrSQLConnection* TableConnection() const;
@@ -393,6 +395,7 @@ protected:
     void DoLockDetails(bool) override { LockDetails(); }
     void DoUnlockDetails() override { UnlockDetails(); }
     void DetailsOpened() override;
+    void EmptyDocument() override;
 
 private:
     friend struct TValidationRun;
@@ -442,6 +445,7 @@ protected:
     void DoAfterClose() override;
     void DoAfterInsert() override;
     void DoBeforeRefresh() override;
+    void InternalRefresh() override;
     void DoAfterRefresh() override;
     void InternalEdit() override;
     void InternalInsert() override;
@@ -452,6 +456,8 @@ protected:
     qint64 GetMasterRecord() const override;
 
 private:
+    // The clones as they were before a refresh, with their index and filter.
+    void RemakeClones();
     void CheckMasterEditing();
     void InitNewLine(TDataSet* dataSet);
     void RenumberLines();

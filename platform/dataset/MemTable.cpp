@@ -82,9 +82,15 @@ void TMemTable::InternalClose()
 void TMemTable::EmptyDataSet()
 {
     CheckActive();
-    CheckNoOtherCursorEdits(QStringLiteral("empty the table"));
-    if (State() == dsInsert || State() == dsEdit)
-        Cancel();
+    // Every cursor's edit goes with the records, not only this one's: a
+    // clone left editing a record that is gone would post it past the end
+    // of the emptied store. Ended rather than refused (as a refresh, a load
+    // or cancelling the changes are): no record it edits is left to post
+    // to, and a document that failed to load must empty its lines whatever
+    // a grid's clone was doing.
+    for (TMemTable* cursor : std::vector<TMemTable*>(FStore->Cursors()))
+        if (cursor->State() == dsInsert || cursor->State() == dsEdit)
+            cursor->Cancel();
     DropRecords();
 }
 

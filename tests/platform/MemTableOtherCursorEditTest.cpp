@@ -31,7 +31,8 @@ TEST(MemTableOtherCursorEdit, WhatWouldDropTheEditedRecordIsRefusedAndTheEditKee
         const char* Names; // through the clone, after its edit posted
         int Changes;       // left in the change log
     } cases[] = {
-        {"emptied", [](TMemTable& t) { t.EmptyDataSet(); }, "Cannot empty the table", "a edited c", 3},
+        // Emptying the table ends the clone's edit instead, the records
+        // gone (MemTable.EmptyDataSetEndsTheEditsOfEveryCursorOverItsRecords).
         {"its changes cancelled", [](TMemTable& t) { t.CancelUpdates(); }, "Cannot cancel the changes", "a edited c", 3},
         {"a file loaded", [&](TMemTable& t) { t.LoadFromBytes(saved); }, "Cannot load the table", "a edited c", 3},
         {"a damaged file loaded", [](TMemTable& t) { t.LoadFromBytes(QByteArray("damaged")); }, "Cannot load the table", "a edited c", 3},

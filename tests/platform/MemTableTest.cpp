@@ -421,6 +421,41 @@ TEST(MemTable, EmptyDataSetKeepsTheStructure)
     EXPECT_EQ(Names(*t), "b");
 }
 
+// Emptying the records ends the edit of every cursor over them: a clone
+// left editing a record that is gone posted it past the emptied store.
+TEST(MemTable, EmptyDataSetEndsTheEditsOfEveryCursorOverItsRecords)
+{
+    struct TCase {
+        const char* what;
+        std::function<void(TMemTable&)> start;
+    };
+    const TCase cases[] = {
+        {"a clone edits the first record", [](TMemTable& c) { c.First(); c.Edit(); }},
+        {"a clone edits the last record", [](TMemTable& c) { c.Last(); c.Edit(); }},
+        {"a clone inserts a record", [](TMemTable& c) { c.First(); c.Insert(); c.FieldByName("ID")->SetAsInteger(8); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = MakePeopleTable();
+        t->Open();
+        for (int id = 1; id <= 3; ++id)
+            AddPerson(*t, id, QString(QChar('a' + id - 1)));
+        TMemTable clone;
+        clone.CloneCursor(t.get(), false, true);
+        c.start(clone);
+        clone.FieldByName("NAME")->SetAsString("z");
+
+        t->EmptyDataSet();
+        EXPECT_EQ(clone.State(), dsBrowse);
+        EXPECT_EQ(clone.RecordCount(), 0);
+        EXPECT_EQ(Names(*t), "");
+        // Nothing of the edit lands later; the clone edits on.
+        EXPECT_THROW(clone.Post(), EDatabaseError);
+        AddPerson(clone, 9, "n");
+        EXPECT_EQ(Names(*t), "n");
+    }
+}
+
 TEST(MemTable, MemoryPerRecordStaysCompact)
 {
     auto t = MakePeopleTable();
