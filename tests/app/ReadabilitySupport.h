@@ -95,9 +95,9 @@ inline int ExpectWindowReads(QWidget* Window, const QString& Shot)
 }
 
 // Runs Body in each of Themes (by default Normal, Light and Dark), as after
-// a start in each (Theme: its name), the forms and look layers fresh for each
-// and left as found; AtEnd runs before each theme is let go, also after a
-// failed assertion.
+// a start in each (Theme: its name), the forms and look layers set back to
+// their start before and after each; AtEnd runs before each theme is let go,
+// also after a failed assertion.
 inline void ForEachTheme(const std::function<void(const QString& Theme)>& Body,
                          const std::function<void()>& AtEnd = {},
                          std::initializer_list<const char*> Themes = {"Normal", "Light", "Dark"})
