@@ -57,6 +57,7 @@ protected:
         ForEachTheme(
             [&](const QString& Theme) {
                 Form.reset();
+                InitGridUnit(); // the forms layer starts afresh in each theme
                 Open();
                 Body(Theme);
             },

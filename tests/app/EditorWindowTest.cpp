@@ -3,6 +3,7 @@
 // the modified flag and the questions asked on closing, Save with its
 // ".bak", and the price rows' buttons.
 #include "EditorOpening.h"
+#include "ReadabilitySupport.h"
 #include "SettingsTestSupport.h"
 #include "core/ManualClock.h"
 #include "core/ScriptedAnswers.h"
@@ -636,12 +637,7 @@ TEST_F(EditorWindow, LaterPagesAreThemedAsTheFirstPage)
     const auto designed = [](QWidget* edit) {
         return ThemeDesignedColor(edit, QStringLiteral("Color"), ControlColor(edit));
     };
-    for (const char* theme : {"Normal", "Light", "Dark"}) {
-        SCOPED_TRACE(theme);
-        TStateGuard layers{FormsState, LookState};
-        TEnvVar mode("ZQE_THEME", QLatin1String(theme));
-        InitLookUnit();
-        AtScopeEnd done([] { DoneLookUnit(); });
+    ForEachTheme([&](const QString& Theme) {
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
         auto form = OpenEditor(File, {.Log = &Log, .AllPages = false});
         QWidget* first = C(*form, QStringLiteral("PPag1"));
@@ -657,12 +653,12 @@ TEST_F(EditorWindow, LaterPagesAreThemedAsTheFirstPage)
             EXPECT_EQ(ControlColor(page), firstColor);
             if (i == 2) {
                 EXPECT_TRUE(form->grab().save(ArtifactFile(
-                    QStringLiteral("editor_page3_%1.png").arg(QString::fromLatin1(theme).toLower()))));
+                    QStringLiteral("editor_page3_%1.png").arg(Theme.toLower()))));
             }
         }
         EXPECT_EQ(designed(C(*form, QStringLiteral("EToken_ZevuRavoda"))), firstEdit);
         EXPECT_TRUE(form->close());
-    }
+    });
 }
 
 // Pages 2 to 5 built after the window was themed, whichever way builds them
@@ -707,12 +703,7 @@ TEST_F(EditorWindow, LaterPagesEndAsPagesBuiltBeforeTheShow)
         {"page chosen", [](TFrmZevuRavodaConfig& f) { SetActivePage(C(f, QStringLiteral("Pagini")), 3); }},
         {"controls listed", [](TFrmZevuRavodaConfig& f) { f.Components(); }},
     };
-    for (const char* theme : {"Light", "Dark"}) {
-        SCOPED_TRACE(theme);
-        TStateGuard layers{FormsState, LookState};
-        TEnvVar mode("ZQE_THEME", QLatin1String(theme));
-        InitLookUnit();
-        AtScopeEnd done([] { DoneLookUnit(); });
+    ForEachTheme([&](const QString&) {
         Folder.Write(QStringLiteral("ZQZevuRavodaIntf.ini"), ValidFile);
         auto before = OpenEditor(File, {.Log = &Log, .AllPages = false, .Show = false});
         before->EnsurePagesBuilt();
@@ -729,7 +720,7 @@ TEST_F(EditorWindow, LaterPagesEndAsPagesBuiltBeforeTheShow)
             EXPECT_EQ(differing(colours(*form), expected), QStringList());
             EXPECT_TRUE(form->close());
         }
-    }
+    }, {}, {"Light", "Dark"});
 }
 
 // The what's-new balloon lies over what the editor shows now: Alt+2 with the
@@ -740,12 +731,7 @@ TEST_F(EditorWindow, LaterPagesEndAsPagesBuiltBeforeTheShow)
 // is saved as editor_balloon_page2_<theme>.png.
 TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
 {
-    for (const char* theme : {"Normal", "Light", "Dark"}) {
-        SCOPED_TRACE(theme);
-        TStateGuard layers{FormsState, LookState};
-        TEnvVar mode("ZQE_THEME", QLatin1String(theme));
-        InitLookUnit();
-        AtScopeEnd done([] { DoneLookUnit(); });
+    ForEachTheme([&](const QString& Theme) {
         TEnvVar tour("ZQE_TUR", QStringLiteral("1")); // shown whatever was seen, nothing written
         InteractiveMode = true;
         auto clock = ManualClocks();
@@ -800,7 +786,7 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
                 p.drawImage(place.topLeft(), face);
             }
             const QString file =
-                ArtifactFile(QStringLiteral("editor_balloon_page2_%1.png").arg(QString::fromLatin1(theme).toLower()));
+                ArtifactFile(QStringLiteral("editor_balloon_page2_%1.png").arg(Theme.toLower()));
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
             const QPoint ok = balloon->FBtnRect.center();
             Input::Press(balloon, Qt::LeftButton, ok);
@@ -812,7 +798,7 @@ TEST_F(EditorWindow, TheBalloonShowsThePageUnderItWhenThePageChanges)
         EXPECT_TRUE(pageChanged) << "the second page differs round the balloon";
         EXPECT_TRUE(underItNow);
         EXPECT_GE(ink, 4.5);
-    }
+    });
 }
 
 // The editor program started where no login session named a runtime folder

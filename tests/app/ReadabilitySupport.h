@@ -3,6 +3,7 @@
 // it: each label, check box caption, button caption and drawn title of the
 // window, at the contrast of its ink against what it stands on; and a test's
 // body run in each theme.
+#include "framework/forms/FormsState.h"
 #include "framework/look/LookStartup.h"
 #include "framework/look/LookState.h"
 #include "framework/look/TavrNiceButton.h"
@@ -13,11 +14,13 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 struct TTextInk {
     QString Name; // the control's name and its text
@@ -91,15 +94,17 @@ inline int ExpectWindowReads(QWidget* Window, const QString& Shot)
     return int(inks.size());
 }
 
-// Runs Body in the Normal, Light and Dark themes, as after a start in each
-// (Theme: its name); AtEnd runs before each theme is let go, also after a
-// failed assertion.
+// Runs Body in each of Themes (by default Normal, Light and Dark), as after
+// a start in each (Theme: its name), the forms and look layers set back to
+// their start before and after each; AtEnd runs before each theme is let go,
+// also after a failed assertion.
 inline void ForEachTheme(const std::function<void(const QString& Theme)>& Body,
-                         const std::function<void()>& AtEnd = {})
+                         const std::function<void()>& AtEnd = {},
+                         std::initializer_list<const char*> Themes = {"Normal", "Light", "Dark"})
 {
-    for (const char* theme : {"Normal", "Light", "Dark"}) {
+    for (const char* theme : Themes) {
         SCOPED_TRACE(theme);
-        TStateGuard look{LookState};
+        TStateGuard layers{FormsState, LookState};
         TEnvVar mode("ZQE_THEME", QLatin1String(theme));
         InitLookUnit();
         AtScopeEnd done([&] {
