@@ -195,6 +195,13 @@ void TDataSet::BindFields()
             DatabaseError(QStringLiteral("Field '%1' not found").arg(f->FFieldName), this);
         f->FFieldNo = no + 1;
     }
+    ForgetReadPlans();
+}
+
+void TDataSet::ForgetReadPlans()
+{
+    for (TField* f : FFields)
+        f->ForgetReadPlan();
 }
 
 // --- navigation --------------------------------------------------------------

@@ -244,6 +244,14 @@ public:
         record = FReadRecord;
         return store;
     }
+    // The read context as it stands, null when there is none (it is not
+    // made here): a field whose read plan is of that store reads at once.
+    const TRecordStore* HeldReadContext(quint32& record) const
+    {
+        Q_ASSERT(!FReadStore || ReadContextHolds());
+        record = FReadRecord;
+        return FReadStore;
+    }
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldFieldValue(const TField* field) const;
     void DataEvent(TDataEvent event, qintptr info)
@@ -290,6 +298,7 @@ protected:
     {
         FRecordStore = store;
         ForgetReadContext();
+        ForgetReadPlans();
     }
     // inserting: a new record, which was shown at insertPosition; otherwise
     // the current record. Returns the record's position afterwards (-1 when
@@ -419,6 +428,10 @@ private:
     // calculation or a filter that may do any of these) lets the read
     // context go; it is made again at the next read.
     void ForgetReadContext() const { FReadStore = nullptr; }
+    // The fields' read plans (see TField) are of a store and of the fields'
+    // numbers in it: a new store, or the fields bound anew, lets them go
+    // (another store may come at the address of one freed).
+    void ForgetReadPlans();
     // Whether the read context is the current record's as browsing reads
     // it (checked by the debug build at every read that trusts it).
     bool ReadContextHolds() const;

@@ -94,19 +94,47 @@ void TField::SetDisplayFormat(const QString& value)
 
 // The store and the record in it a read of this field answers from
 // directly, null where it goes the general way (no dataset, a calculated
-// field, a value from elsewhere).
+// field, a value from elsewhere). With a read plan of the store the
+// dataset browses, one test answers.
 Q_ALWAYS_INLINE const TRecordStore* TField::StoredRecord(quint32& record) const
+{
+    if (FDataSet) {
+        const TRecordStore* store = FDataSet->HeldReadContext(record);
+        if (store && store == FPlanStore)
+            return store;
+    }
+    return StoredRecordPlanning(record);
+}
+
+const TRecordStore* TField::StoredRecordPlanning(quint32& record) const
 {
     if (!FDataSet || FFieldNo < 1 || FFieldKind == fkCalculated)
         return nullptr;
-    return FDataSet->ReadContext(record);
+    const TRecordStore* store = FDataSet->ReadContext(record);
+    if (store && store != FPlanStore) {
+        FPlace = store->PlaceOf(FFieldNo - 1);
+        switch (FPlace.Kind) {
+        case vkText: FPlannedRead = IsTextFieldType(FDataType) ? prText : prGeneral; break;
+        case vkInt:
+            switch (FDataType) {
+            case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
+                FPlannedRead = prInteger;
+                break;
+            default: FPlannedRead = prGeneral; break;
+            }
+            break;
+        default: FPlannedRead = prGeneral; break;
+        }
+        FPlanStore = store;
+    }
+    return store;
 }
 
 QVariant TField::Value() const
 {
     quint32 record;
     if (const TRecordStore* store = StoredRecord(record))
-        return store->Value(record, FFieldNo - 1);
+        return store->Value(record, FFieldNo - 1, FPlace);
     if (!FDataSet)
         DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName), this);
     return FDataSet->GetFieldValue(this);
@@ -160,10 +188,9 @@ QString TField::AsString() const
 {
     // A stored text is its own edit text: read without a QVariant on the way.
     quint32 record;
-    if (const TRecordStore* store = StoredRecord(record);
-        store && IsTextFieldType(FDataType) && store->Kind(FFieldNo - 1) == vkText) {
+    if (const TRecordStore* store = StoredRecord(record); store && FPlannedRead == prText) {
         TStoredText text;
-        if (!store->TextOf(record, FFieldNo - 1, text))
+        if (!store->TextOf(record, FPlace, text))
             return QString();
         // Read in place, only FReadText holds it: ShareReadText would only
         // learn that again from the count.
@@ -176,15 +203,11 @@ QString TField::AsString() const
 // A whole number kept as one in the store: reads it without a QVariant.
 Q_ALWAYS_INLINE bool TField::StoredInteger(qint64& number) const
 {
-    switch (FDataType) {
-    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: break;
-    default: return false;
-    }
     quint32 record;
     const TRecordStore* store = StoredRecord(record);
-    if (!store || store->Kind(FFieldNo - 1) != vkInt)
+    if (!store || FPlannedRead != prInteger)
         return false;
-    number = store->IntegerOf(record, FFieldNo - 1);
+    number = store->IntegerOf(record, FPlace);
     return true;
 }
 
