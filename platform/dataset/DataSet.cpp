@@ -679,6 +679,7 @@ qint64 TDataSet::StoredRecordNow() const
         return -1;
     const qint64 record = InternalRecordAt(FCurrent);
     FReadRecord = quint32(record);
+    FReadSlot = nullptr;
     FReadStore = FRecordStore;
     return record;
 }
@@ -691,6 +692,7 @@ const TRecordStore* TDataSet::ReadContextNow() const
     if (record < 0)
         return nullptr;
     FReadRecord = quint32(record);
+    FReadSlot = nullptr;
     return FRecordStore;
 }
 

@@ -121,6 +121,7 @@ public:
             // The read context of the new record, made here once for the
             // reads of all its fields.
             FReadStore = FRecordStore;
+            FReadSlot = nullptr;
             if (FRecordStore)
                 FReadRecord = quint32(InternalRecordAt(FCurrent));
             return;
@@ -251,6 +252,18 @@ public:
         Q_ASSERT(!FReadStore || ReadContextHolds());
         record = FReadRecord;
         return FReadStore;
+    }
+    // The slot of the read context's record, kept by the first read of it
+    // for the others (null: not yet), with the store's SlotMoves then.
+    const quint8* HeldReadSlot(quint32& moves) const
+    {
+        moves = FReadSlotMoves;
+        return FReadSlot;
+    }
+    void KeepReadSlot(const quint8* slot, quint32 moves) const
+    {
+        FReadSlot = slot;
+        FReadSlotMoves = moves;
     }
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldFieldValue(const TField* field) const;
@@ -495,6 +508,8 @@ private:
     // record); null when a read must find its record first.
     mutable const TRecordStore* FReadStore = nullptr;
     mutable quint32 FReadRecord = 0;
+    mutable const quint8* FReadSlot = nullptr;
+    mutable quint32 FReadSlotMoves = 0;
     int FInsertPosition = -1;
     int FDisplayOverride = -1;
     bool FBof = true;

@@ -137,9 +137,9 @@ private:
     friend class TDataSet;
     friend class TFields; // reads the name in place while searching
     QString GetTextViaEvent(bool displayText) const;
-    const TRecordStore* StoredRecord(quint32& record) const;
-    // StoredRecord without a read plan that holds: answers as it, and makes
-    // the plan when it answers a store.
+    const quint8* StoredSlot(const TRecordStore*& store) const;
+    // The store and the record in it a read answers from, without a read
+    // plan that holds: makes the plan when it answers a store.
     const TRecordStore* StoredRecordPlanning(quint32& record) const;
     void ForgetReadPlan() { FPlanStore = nullptr; }
     // The value of a whole-number field whose dataset keeps it as one in a

@@ -285,7 +285,10 @@ public:
     // The same with the column's place looked up before (PlaceOf).
     QVariant Value(quint32 record, int column, const TStoredPlace& place) const
     {
-        const quint8* slot = Slot(record);
+        return ValueIn(Slot(record), column, place);
+    }
+    QVariant ValueIn(const quint8* slot, int column, const TStoredPlace& place) const
+    {
         if (place.Kind == vkDate && !IsNullAt(slot, place)) {
             // Four bytes; the invalid date is kept as the smallest of them.
             qint32 day;
@@ -303,7 +306,10 @@ public:
     }
     bool TextOf(quint32 record, const TStoredPlace& place, TStoredText& text) const
     {
-        const quint8* slot = Slot(record);
+        return TextIn(Slot(record), place, text);
+    }
+    bool TextIn(const quint8* slot, const TStoredPlace& place, TStoredText& text) const
+    {
         if (IsNullAt(slot, place))
             return false;
         text = TextAt(TextWordAt(slot + place.Offset));
@@ -312,9 +318,9 @@ public:
     // The same for a whole number's column (vkInt: an int's four bytes or a
     // large integer's eight), 0 for a null.
     qint64 IntegerOf(quint32 record, int column) const { return IntegerOf(record, PlaceOf(column)); }
-    qint64 IntegerOf(quint32 record, const TStoredPlace& place) const
+    qint64 IntegerOf(quint32 record, const TStoredPlace& place) const { return IntegerIn(Slot(record), place); }
+    static qint64 IntegerIn(const quint8* slot, const TStoredPlace& place)
     {
-        const quint8* slot = Slot(record);
         if (IsNullAt(slot, place))
             return 0;
         if (place.Width == 4) {
@@ -326,6 +332,10 @@ public:
         std::memcpy(&v, slot + place.Offset, sizeof v);
         return v;
     }
+    // A record's slot, for reads of several of its columns (ValueIn,
+    // TextIn, IntegerIn); it stays there while SlotMoves stays the same.
+    const quint8* SlotOf(quint32 record) const { return Slot(record); }
+    quint32 SlotMoves() const { return FSlotMoves; }
     // Where a column's values lie in every slot of this store (they lie
     // there as long as the store lives).
     TStoredPlace PlaceOf(int column) const
@@ -592,6 +602,8 @@ private:
     quint32 FSlots = 0;
     // Slots the blocks hold.
     quint32 FSlotRoom = 0;
+    // Counts the moves of slots given out: the first block growing, Clear.
+    quint32 FSlotMoves = 0;
     // Slot blocks; the first grows by doubling (FFirstCapacity records) so a
     // small table stays small, every later one holds a whole block and lies
     // in FLaterBlocks.

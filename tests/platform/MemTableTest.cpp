@@ -4085,33 +4085,42 @@ std::string Shown(const QVariant& v)
     return v.isValid() ? std::string(v.typeName()) + " " + v.toString().toStdString() : "null";
 }
 
+void ReadRecord(TDataSet& t, TWalkReads& r)
+{
+    for (TField* f : t.Fields()) {
+        const QVariant v = t.GetFieldValue(f);
+        r.General.push_back(Shown(v));
+        r.Own.push_back(Shown(f->Value()));
+        if (f->DataType() == ftInteger) {
+            r.General.push_back(std::to_string(v.isValid() ? v.toInt() : 0));
+            r.Own.push_back(std::to_string(f->AsInteger()));
+        } else if (f->DataType() == ftString) {
+            r.General.push_back(Shown(v.isValid() ? v.toString() : QVariant(QString())));
+            r.Own.push_back(Shown(f->AsString()));
+        }
+    }
+}
+
+// The record the cursor stands on first, as it stands, then every record.
 TWalkReads WalkReads(TDataSet& t)
 {
     TWalkReads r;
+    if (!t.IsEmpty())
+        ReadRecord(t, r);
     for (t.First(); !t.Eof(); t.Next())
-        for (TField* f : t.Fields()) {
-            const QVariant v = t.GetFieldValue(f);
-            r.General.push_back(Shown(v));
-            r.Own.push_back(Shown(f->Value()));
-            if (f->DataType() == ftInteger) {
-                r.General.push_back(std::to_string(v.isValid() ? v.toInt() : 0));
-                r.Own.push_back(std::to_string(f->AsInteger()));
-            } else if (f->DataType() == ftString) {
-                r.General.push_back(Shown(v.isValid() ? v.toString() : QVariant(QString())));
-                r.Own.push_back(Shown(f->AsString()));
-            }
-        }
+        ReadRecord(t, r);
     return r;
 }
 } // namespace
 
-// A field keeps where its column lies in the store it read last, so a walk
-// does not look it up at every read. Every change that could move the
-// column under a field whose reads were just made (the table opened again
-// in another layout, a store of another layout cloned or loaded, the field
-// moved to another table or made calculated, the store grown by another
-// cursor) is followed by a walk whose every read answers as the dataset's
-// general read does there, and from the records now shown.
+// A field keeps where its column lies in the store it read last, and the
+// cursor the slot of the record it reads, so a walk does not look them up
+// at every read. Every change that could move the column or the slot under
+// reads just made (the table opened again in another layout, a store of
+// another layout cloned or loaded, the field moved to another table or made
+// calculated, the store grown by another cursor) is followed by reads of
+// the record the cursor stands on and a walk, each answering as the
+// dataset's general read does there, and from the records now shown.
 TEST(MemTable, FieldReadsAnswerAsTheGeneralReadAfterEveryChangeOfLayout)
 {
     const std::vector<const char*> layout = {"ID", "NAME", "D"};
@@ -4189,9 +4198,12 @@ TEST(MemTable, FieldReadsAnswerAsTheGeneralReadAfterEveryChangeOfLayout)
         SCOPED_TRACE(c.change);
         std::unique_ptr<TMemTable> other;
         auto t = LaidOutTable(layout, 6);
-        // Reads just made: every field knows where its column lay.
+        // Reads just made: every field knows where its column lay, the
+        // cursor on the first record.
         const TWalkReads before = WalkReads(*t);
         EXPECT_EQ(before.Own, before.General);
+        t->First();
+        EXPECT_EQ(t->FieldByName("NAME")->AsString(), "nume 1");
         TMemTable& walked = c.make(*t, other);
         const TWalkReads after = WalkReads(walked);
         EXPECT_EQ(after.Own, after.General);
@@ -4208,4 +4220,29 @@ TEST(MemTable, FieldReadsAnswerAsTheGeneralReadAfterEveryChangeOfLayout)
         EXPECT_EQ(walked.FieldByName("D")->Value(), walked.GetFieldValue(walked.FieldByName("D")));
         EXPECT_EQ(walked.FieldByName("NAME")->AsString(), walked.GetFieldValue(walked.FieldByName("NAME")).toString());
     }
+}
+
+// A reader may add records to a store straight (no cursor is told): when
+// the store's slots move to grow, a cursor standing on its record reads it
+// where it lies now, as the general read does, not where it lay.
+TEST(MemTable, ReadsFollowTheRecordWhenTheStoresSlotsMoveUntold)
+{
+    auto t = LaidOutTable({"ID", "NAME", "D"}, 3);
+    t->First();
+    // Read twice: the fields' plans are made, then the record's slot kept.
+    TWalkReads before;
+    ReadRecord(*t, before);
+    ReadRecord(*t, before);
+    EXPECT_EQ(before.Own, before.General);
+    const std::shared_ptr<TRecordStore> store = t->Store();
+    for (int id = 4; id <= 300; ++id)
+        store->Add(QVariantList{id, QStringLiteral("nume %1").arg(id), QDate(2024, 2, 27).addDays(id)});
+    const QVariant id(77), name(QStringLiteral("schimbat")), date(QDate(2001, 1, 1));
+    const QVariant* values[] = {&id, &name, &date};
+    store->Update(store->Order().front(), values);
+    TWalkReads r;
+    ReadRecord(*t, r);
+    EXPECT_EQ(r.Own, r.General);
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 77);
+    EXPECT_EQ(t->FieldByName("D")->Value(), date);
 }
