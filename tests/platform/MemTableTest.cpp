@@ -4246,3 +4246,108 @@ TEST(MemTable, ReadsFollowTheRecordWhenTheStoresSlotsMoveUntold)
     EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 77);
     EXPECT_EQ(t->FieldByName("D")->Value(), date);
 }
+
+// Reads kept quick by a cursor that browses (the column's place, the
+// record's slot) meet every other way a read answers: the edit buffer, the
+// record a filter weighs or a calculation reads, the row a grid paints, and
+// a store another cursor empties, refills or grows while this one stands on
+// a record it read. In each, a field's own reads answer as the dataset's
+// general read does, record after record; the values also say which record
+// they came from.
+TEST(MemTable, QuickReadsAnswerAsTheGeneralReadInEveryStateAndBesideEveryCursor)
+{
+    struct TCase {
+        const char* path;
+        // Reads t (its current record read twice before) through the path.
+        std::function<void(TMemTable& t, TMemTable& clone, TWalkReads& r)> read;
+        // The IDs the reads must see, in order (0: a null or none).
+        std::vector<int> ids;
+    } cases[] = {
+        {"a record being edited",
+         [](TMemTable& t, TMemTable&, TWalkReads& r) {
+             t.Edit();
+             t.FieldByName("ID")->SetValue(70);
+             t.FieldByName("NAME")->SetValue(QStringLiteral("editat"));
+             ReadRecord(t, r);
+             t.Cancel();
+             ReadRecord(t, r);
+         },
+         {70, 2}},
+        {"a record being inserted before the current one",
+         [](TMemTable& t, TMemTable&, TWalkReads& r) {
+             t.Insert();
+             t.FieldByName("ID")->SetValue(80);
+             ReadRecord(t, r);
+             t.Cancel();
+             ReadRecord(t, r);
+         },
+         {80, 2}},
+        {"the rows a grid paints around the current one",
+         [](TMemTable& t, TMemTable&, TWalkReads& r) {
+             for (int row : {0, 3, 1})
+                 t.SetDisplayRecord(row), ReadRecord(t, r);
+             t.SetDisplayRecord(t.RecNo() - 1);
+             ReadRecord(t, r);
+         },
+         {1, 4, 2, 2}},
+        {"the records a filter handler weighs",
+         [](TMemTable& t, TMemTable&, TWalkReads& r) {
+             t.SetOnFilterRecord([&r](TDataSet* d, bool& accept) {
+                 ReadRecord(*d, r);
+                 accept = d->FieldByName("ID")->AsInteger() % 2 == 1;
+             });
+             t.SetFiltered(true);
+             ReadRecord(t, r);
+         },
+         {1, 2, 3, 4, 5, 1}},
+        {"a clone emptying and refilling the store",
+         [](TMemTable& t, TMemTable& clone, TWalkReads& r) {
+             clone.EmptyDataSet();
+             for (int id = 91; id <= 93; ++id)
+                 clone.AppendRecord({id, QStringLiteral("nou %1").arg(id), QDate(2030, 1, 1)});
+             t.Last();
+             ReadRecord(t, r);
+             t.First();
+             ReadRecord(t, r);
+         },
+         {93, 91}},
+        {"a clone growing the store while this cursor stands on its record",
+         [](TMemTable& t, TMemTable& clone, TWalkReads& r) {
+             ReadRecord(t, r);
+             for (int id = 6; id <= 700; ++id)
+                 clone.AppendRecord({id, QStringLiteral("nume %1").arg(id), QDate(2024, 2, 27).addDays(id)});
+             ReadRecord(t, r);
+             t.Next();
+             ReadRecord(t, r);
+         },
+         {2, 2, 3}},
+        {"a clone deleting the record this cursor stands on",
+         [](TMemTable& t, TMemTable& clone, TWalkReads& r) {
+             clone.Locate("ID", 2, {});
+             clone.Delete();
+             ReadRecord(t, r);
+             t.Next();
+             ReadRecord(t, r);
+         },
+         {3, 4}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto t = LaidOutTable({"ID", "NAME", "D"}, 5);
+        TMemTable clone;
+        clone.CloneCursor(t.get());
+        t->First();
+        t->Next();
+        TWalkReads before;
+        ReadRecord(*t, before);
+        ReadRecord(*t, before);
+        TWalkReads r;
+        c.read(*t, clone, r);
+        EXPECT_EQ(r.Own, r.General);
+        // Each record read gives five values, the first its type and ID.
+        std::vector<int> ids;
+        for (size_t i = 0; i < r.Own.size(); i += 5)
+            ids.push_back(r.Own[i] == "null" ? 0 : std::stoi(r.Own[i].substr(r.Own[i].find(' ') + 1)));
+        EXPECT_EQ(ids, c.ids);
+    }
+}
