@@ -195,6 +195,13 @@ void TDataSet::BindFields()
             DatabaseError(QStringLiteral("Field '%1' not found").arg(f->FFieldName), this);
         f->FFieldNo = no + 1;
     }
+    ForgetReadPlans();
+}
+
+void TDataSet::ForgetReadPlans()
+{
+    for (TField* f : FFields)
+        f->ForgetReadPlan();
 }
 
 // --- navigation --------------------------------------------------------------
@@ -672,6 +679,7 @@ qint64 TDataSet::StoredRecordNow() const
         return -1;
     const qint64 record = InternalRecordAt(FCurrent);
     FReadRecord = quint32(record);
+    FReadSlot = nullptr;
     FReadStore = FRecordStore;
     return record;
 }
@@ -684,6 +692,7 @@ const TRecordStore* TDataSet::ReadContextNow() const
     if (record < 0)
         return nullptr;
     FReadRecord = quint32(record);
+    FReadSlot = nullptr;
     return FRecordStore;
 }
 

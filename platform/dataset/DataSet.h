@@ -121,6 +121,7 @@ public:
             // The read context of the new record, made here once for the
             // reads of all its fields.
             FReadStore = FRecordStore;
+            FReadSlot = nullptr;
             if (FRecordStore)
                 FReadRecord = quint32(InternalRecordAt(FCurrent));
             return;
@@ -244,6 +245,26 @@ public:
         record = FReadRecord;
         return store;
     }
+    // The read context as it stands, null when there is none (it is not
+    // made here): a field whose read plan is of that store reads at once.
+    const TRecordStore* HeldReadContext(quint32& record) const
+    {
+        Q_ASSERT(!FReadStore || ReadContextHolds());
+        record = FReadRecord;
+        return FReadStore;
+    }
+    // The slot of the read context's record, kept by the first read of it
+    // for the others (null: not yet), with the store's SlotMoves then.
+    const quint8* HeldReadSlot(quint32& moves) const
+    {
+        moves = FReadSlotMoves;
+        return FReadSlot;
+    }
+    void KeepReadSlot(const quint8* slot, quint32 moves) const
+    {
+        FReadSlot = slot;
+        FReadSlotMoves = moves;
+    }
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldFieldValue(const TField* field) const;
     void DataEvent(TDataEvent event, qintptr info)
@@ -290,6 +311,7 @@ protected:
     {
         FRecordStore = store;
         ForgetReadContext();
+        ForgetReadPlans();
     }
     // inserting: a new record, which was shown at insertPosition; otherwise
     // the current record. Returns the record's position afterwards (-1 when
@@ -419,6 +441,10 @@ private:
     // calculation or a filter that may do any of these) lets the read
     // context go; it is made again at the next read.
     void ForgetReadContext() const { FReadStore = nullptr; }
+    // The fields' read plans (see TField) are of a store and of the fields'
+    // numbers in it: a new store, or the fields bound anew, lets them go
+    // (another store may come at the address of one freed).
+    void ForgetReadPlans();
     // Whether the read context is the current record's as browsing reads
     // it (checked by the debug build at every read that trusts it).
     bool ReadContextHolds() const;
@@ -482,6 +508,8 @@ private:
     // record); null when a read must find its record first.
     mutable const TRecordStore* FReadStore = nullptr;
     mutable quint32 FReadRecord = 0;
+    mutable const quint8* FReadSlot = nullptr;
+    mutable quint32 FReadSlotMoves = 0;
     int FInsertPosition = -1;
     int FDisplayOverride = -1;
     bool FBof = true;

@@ -69,5 +69,18 @@ inline bool IsTextFieldType(TFieldType type)
     return type == ftString || type == ftWideString || type == ftFixedChar || type == ftMemo || type == ftWideMemo;
 }
 
+// Where one column's value lies in a record store's slots: the bytes from a
+// slot's start, and the byte and bit of its null flag. A reader of the same
+// column in many records looks it up once (TRecordStore::PlaceOf) instead
+// of in the store's column table at every read.
+struct TStoredPlace {
+    quint32 Offset = 0;
+    quint16 NullByte = 0;
+    quint8 NullMask = 0;
+    // The column's TValueKind and its bytes in the slot.
+    quint8 Kind = 0;
+    quint8 Width = 0;
+};
+
 // 10 to the number of decimals of a BCD field (0 to 18).
 qint64 DecimalScale(int decimals);

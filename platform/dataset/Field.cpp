@@ -92,21 +92,59 @@ void TField::SetDisplayFormat(const QString& value)
     PropertyChanged();
 }
 
-// The store and the record in it a read of this field answers from
-// directly, null where it goes the general way (no dataset, a calculated
-// field, a value from elsewhere).
-Q_ALWAYS_INLINE const TRecordStore* TField::StoredRecord(quint32& record) const
+// The store a read of this field answers from directly and the slot of
+// the record in it, null where it goes the general way (no dataset, a
+// calculated field, a value from elsewhere). With a read plan of the store
+// the dataset browses, one test answers, and the slot the first read of
+// the record looked up serves the others while no slot has moved since.
+Q_ALWAYS_INLINE const quint8* TField::StoredSlot(const TRecordStore*& store) const
+{
+    quint32 record;
+    if (FDataSet) {
+        store = FDataSet->HeldReadContext(record);
+        if (store && store == FPlanStore) {
+            quint32 moves;
+            const quint8* slot = FDataSet->HeldReadSlot(moves);
+            if (!slot || moves != store->SlotMoves()) {
+                slot = store->SlotOf(record);
+                FDataSet->KeepReadSlot(slot, store->SlotMoves());
+            }
+            return slot;
+        }
+    }
+    store = StoredRecordPlanning(record);
+    return store ? store->SlotOf(record) : nullptr;
+}
+
+const TRecordStore* TField::StoredRecordPlanning(quint32& record) const
 {
     if (!FDataSet || FFieldNo < 1 || FFieldKind == fkCalculated)
         return nullptr;
-    return FDataSet->ReadContext(record);
+    const TRecordStore* store = FDataSet->ReadContext(record);
+    if (store && store != FPlanStore) {
+        FPlace = store->PlaceOf(FFieldNo - 1);
+        switch (FPlace.Kind) {
+        case vkText: FPlannedRead = IsTextFieldType(FDataType) ? prText : prGeneral; break;
+        case vkInt:
+            switch (FDataType) {
+            case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
+                FPlannedRead = prInteger;
+                break;
+            default: FPlannedRead = prGeneral; break;
+            }
+            break;
+        default: FPlannedRead = prGeneral; break;
+        }
+        FPlanStore = store;
+    }
+    return store;
 }
 
 QVariant TField::Value() const
 {
-    quint32 record;
-    if (const TRecordStore* store = StoredRecord(record))
-        return store->Value(record, FFieldNo - 1);
+    const TRecordStore* store;
+    if (const quint8* slot = StoredSlot(store))
+        return store->ValueIn(slot, FFieldNo - 1, FPlace);
     if (!FDataSet)
         DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName), this);
     return FDataSet->GetFieldValue(this);
@@ -159,11 +197,10 @@ Q_ALWAYS_INLINE QString TField::ShareReadText() const
 QString TField::AsString() const
 {
     // A stored text is its own edit text: read without a QVariant on the way.
-    quint32 record;
-    if (const TRecordStore* store = StoredRecord(record);
-        store && IsTextFieldType(FDataType) && store->Kind(FFieldNo - 1) == vkText) {
+    const TRecordStore* store;
+    if (const quint8* slot = StoredSlot(store); slot && FPlannedRead == prText) {
         TStoredText text;
-        if (!store->TextOf(record, FFieldNo - 1, text))
+        if (!store->TextIn(slot, FPlace, text))
             return QString();
         // Read in place, only FReadText holds it: ShareReadText would only
         // learn that again from the count.
@@ -176,15 +213,11 @@ QString TField::AsString() const
 // A whole number kept as one in the store: reads it without a QVariant.
 Q_ALWAYS_INLINE bool TField::StoredInteger(qint64& number) const
 {
-    switch (FDataType) {
-    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: break;
-    default: return false;
-    }
-    quint32 record;
-    const TRecordStore* store = StoredRecord(record);
-    if (!store || store->Kind(FFieldNo - 1) != vkInt)
+    const TRecordStore* store;
+    const quint8* slot = StoredSlot(store);
+    if (!slot || FPlannedRead != prInteger)
         return false;
-    number = store->IntegerOf(record, FFieldNo - 1);
+    number = TRecordStore::IntegerIn(slot, FPlace);
     return true;
 }
 

@@ -48,7 +48,11 @@ public:
     void SetFieldName(const QString& name);
     TFieldType DataType() const { return FDataType; }
     TFieldKind FieldKind() const { return FFieldKind; }
-    void SetFieldKind(TFieldKind kind) { FFieldKind = kind; }
+    void SetFieldKind(TFieldKind kind)
+    {
+        FFieldKind = kind;
+        ForgetReadPlan();
+    }
     // Position in the dataset's Fields.
     int Index() const;
     // 1-based number of the field in the stored record; 0 for calculated fields.
@@ -133,7 +137,11 @@ private:
     friend class TDataSet;
     friend class TFields; // reads the name in place while searching
     QString GetTextViaEvent(bool displayText) const;
-    const TRecordStore* StoredRecord(quint32& record) const;
+    const quint8* StoredSlot(const TRecordStore*& store) const;
+    // The store and the record in it a read answers from, without a read
+    // plan that holds: makes the plan when it answers a store.
+    const TRecordStore* StoredRecordPlanning(quint32& record) const;
+    void ForgetReadPlan() { FPlanStore = nullptr; }
     // The value of a whole-number field whose dataset keeps it as one in a
     // record store (0 for null); false: read it the general way.
     bool StoredInteger(qint64& number) const;
@@ -156,6 +164,16 @@ private:
     QString FEditFormat;
     QString FEditMask;
     int FTag = 0;
+    // The read plan: this field's place in the record store its reads
+    // answered from last, and the quick read its type and the column's
+    // kind allow there, made once instead of checked at every read. It
+    // holds while the dataset's read context is of that store (browsing
+    // its current record); what it was made from (the store, the field's
+    // number and kind, its dataset) lets it go when it changes.
+    enum TPlannedRead : quint8 { prGeneral, prText, prInteger };
+    mutable const TRecordStore* FPlanStore = nullptr;
+    mutable TStoredPlace FPlace;
+    mutable TPlannedRead FPlannedRead = prGeneral;
     // The text AsString read last: once no copy of it is held any more, the
     // next text is read into its room instead of a new string's.
     mutable QString FReadText;

@@ -672,6 +672,7 @@ void TRecordStore::GrowSlots(quint32 records)
         if (FFirstBlock)
             std::memcpy(data.get(), FFirstBlock.get(), size_t(FSlots) * size_t(FRecordBytes));
         FFirstBlock = std::move(data);
+        ++FSlotMoves;
         if (FData.empty())
             FData.push_back(nullptr);
         FData[0] = FFirstBlock.get();
@@ -724,6 +725,7 @@ void TRecordStore::Clear()
     FLaterBlocks.Clear();
     FFirstCapacity = 0;
     FSlotRoom = 0;
+    ++FSlotMoves;
     FText.clear();
     FText.shrink_to_fit();
     FTextArrangement = 0;

@@ -281,14 +281,18 @@ public:
     // A date is made here, inline: a walk that shows one reads it at every
     // record, and Decode's call and its switch over every kind cost more
     // than the date itself.
-    QVariant Value(quint32 record, int column) const
+    QVariant Value(quint32 record, int column) const { return Value(record, column, PlaceOf(column)); }
+    // The same with the column's place looked up before (PlaceOf).
+    QVariant Value(quint32 record, int column, const TStoredPlace& place) const
     {
-        const quint8* slot = Slot(record);
-        const TColumn& c = FColumns[size_t(column)];
-        if (c.Kind == vkDate && !NullBit(slot, column)) {
+        return ValueIn(Slot(record), column, place);
+    }
+    QVariant ValueIn(const quint8* slot, int column, const TStoredPlace& place) const
+    {
+        if (place.Kind == vkDate && !IsNullAt(slot, place)) {
             // Four bytes; the invalid date is kept as the smallest of them.
             qint32 day;
-            std::memcpy(&day, slot + c.Offset, sizeof day);
+            std::memcpy(&day, slot + place.Offset, sizeof day);
             return QVariant(day == std::numeric_limits<qint32>::min() ? QDate() : QDate::fromJulianDay(day));
         }
         return Decode(slot, column);
@@ -298,28 +302,47 @@ public:
     // GetWord's switch over every width cost more than the read itself.
     bool TextOf(quint32 record, int column, TStoredText& text) const
     {
-        const quint8* slot = Slot(record);
-        if (NullBit(slot, column))
+        return TextOf(record, PlaceOf(column), text);
+    }
+    bool TextOf(quint32 record, const TStoredPlace& place, TStoredText& text) const
+    {
+        return TextIn(Slot(record), place, text);
+    }
+    bool TextIn(const quint8* slot, const TStoredPlace& place, TStoredText& text) const
+    {
+        if (IsNullAt(slot, place))
             return false;
-        text = TextAt(TextWordAt(slot + FColumns[size_t(column)].Offset));
+        text = TextAt(TextWordAt(slot + place.Offset));
         return true;
     }
     // The same for a whole number's column (vkInt: an int's four bytes or a
     // large integer's eight), 0 for a null.
-    qint64 IntegerOf(quint32 record, int column) const
+    qint64 IntegerOf(quint32 record, int column) const { return IntegerOf(record, PlaceOf(column)); }
+    qint64 IntegerOf(quint32 record, const TStoredPlace& place) const { return IntegerIn(Slot(record), place); }
+    static qint64 IntegerIn(const quint8* slot, const TStoredPlace& place)
     {
-        const quint8* slot = Slot(record);
-        if (NullBit(slot, column))
+        if (IsNullAt(slot, place))
             return 0;
-        const TColumn& c = FColumns[size_t(column)];
-        if (c.Width == 4) {
+        if (place.Width == 4) {
             qint32 v;
-            std::memcpy(&v, slot + c.Offset, sizeof v);
+            std::memcpy(&v, slot + place.Offset, sizeof v);
             return v;
         }
         qint64 v;
-        std::memcpy(&v, slot + c.Offset, sizeof v);
+        std::memcpy(&v, slot + place.Offset, sizeof v);
         return v;
+    }
+    // A record's slot, for reads of several of its columns (ValueIn,
+    // TextIn, IntegerIn); it stays there while SlotMoves stays the same.
+    const quint8* SlotOf(quint32 record) const { return Slot(record); }
+    quint32 SlotMoves() const { return FSlotMoves; }
+    // Where a column's values lie in every slot of this store (they lie
+    // there as long as the store lives).
+    TStoredPlace PlaceOf(int column) const
+    {
+        const TColumn& c = FColumns[size_t(column)];
+        return {c.Offset, quint16(1 + unsigned(column) / 8), quint8(1u << (unsigned(column) % 8)), quint8(c.Kind),
+                c.Width};
     }
     // A date-time column's value as its wall-clock date and time in a
     // QDateTime marked Qt::UTC (invalid for null): no time-zone lookup.
@@ -507,6 +530,10 @@ private:
     {
         return (slot[1 + unsigned(column) / 8] >> (unsigned(column) % 8)) & 1;
     }
+    static bool IsNullAt(const quint8* slot, const TStoredPlace& place)
+    {
+        return (slot[place.NullByte] & place.NullMask) != 0;
+    }
     static void SetNullBit(quint8* slot, int column, bool isNull);
     void Encode(quint8* slot, int column, const QVariant& value);
     QVariant Decode(const quint8* slot, int column) const;
@@ -575,6 +602,8 @@ private:
     quint32 FSlots = 0;
     // Slots the blocks hold.
     quint32 FSlotRoom = 0;
+    // Counts the moves of slots given out: the first block growing, Clear.
+    quint32 FSlotMoves = 0;
     // Slot blocks; the first grows by doubling (FFirstCapacity records) so a
     // small table stays small, every later one holds a whole block and lies
     // in FLaterBlocks.

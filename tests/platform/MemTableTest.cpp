@@ -4076,3 +4076,313 @@ TEST(MemTable, ReadsAnswerFromTheRecordShownAfterChangesFromOutsideTheCursor)
             EXPECT_EQ(t.FieldByName(name)->Value(), t.FieldByName(name)->OldValue()) << name;
     }
 }
+
+namespace {
+// A table with persistent fields ID, NAME and D over columns laid out as
+// names says (other columns as large integers), holding rows records.
+std::unique_ptr<TMemTable> LaidOutTable(const std::vector<const char*>& names, int rows, int firstId = 1)
+{
+    auto t = std::make_unique<TMemTable>();
+    for (const char* name : names) {
+        const QString n = QString::fromLatin1(name);
+        TField* f = n == "ID" ? new TIntegerField(t.get())
+                    : n == "NAME" ? static_cast<TField*>(new TStringField(t.get()))
+                    : n == "D"    ? static_cast<TField*>(new TDateField(t.get()))
+                                  : new TLargeintField(t.get());
+        f->SetFieldName(n);
+        f->SetSize(n == "NAME" ? 20 : 0);
+        f->SetDataSet(t.get());
+    }
+    t->Open();
+    for (int id = firstId; id < firstId + rows; ++id) {
+        QVariantList row;
+        for (const char* name : names) {
+            const QString n = QString::fromLatin1(name);
+            row << (n == "ID"     ? QVariant(id)
+                    : n == "NAME" ? (id % 4 == 0 ? QVariant() : QVariant(QStringLiteral("nume %1").arg(id)))
+                    : n == "D"    ? QVariant(QDate(2024, 2, 27).addDays(id))
+                                  : QVariant(qint64(id) * -1000003));
+        }
+        t->AppendRecord(row);
+    }
+    return t;
+}
+
+// What a walk reads through each field's own reads (Value, AsString,
+// AsInteger) beside what the dataset's general read answers there, each as
+// its type and text.
+struct TWalkReads {
+    std::vector<std::string> Own, General;
+};
+
+std::string Shown(const QVariant& v)
+{
+    return v.isValid() ? std::string(v.typeName()) + " " + v.toString().toStdString() : "null";
+}
+
+void ReadRecord(TDataSet& t, TWalkReads& r)
+{
+    for (TField* f : t.Fields()) {
+        const QVariant v = t.GetFieldValue(f);
+        r.General.push_back(Shown(v));
+        r.Own.push_back(Shown(f->Value()));
+        if (f->DataType() == ftInteger) {
+            r.General.push_back(std::to_string(v.isValid() ? v.toInt() : 0));
+            r.Own.push_back(std::to_string(f->AsInteger()));
+        } else if (f->DataType() == ftString) {
+            r.General.push_back(Shown(v.isValid() ? v.toString() : QVariant(QString())));
+            r.Own.push_back(Shown(f->AsString()));
+        }
+    }
+}
+
+// The record the cursor stands on first, as it stands, then every record.
+TWalkReads WalkReads(TDataSet& t)
+{
+    TWalkReads r;
+    if (!t.IsEmpty())
+        ReadRecord(t, r);
+    for (t.First(); !t.Eof(); t.Next())
+        ReadRecord(t, r);
+    return r;
+}
+} // namespace
+
+// A field keeps where its column lies in the store it read last, and the
+// cursor the slot of the record it reads, so a walk does not look them up
+// at every read. Every change that could move the column or the slot under
+// reads just made (the table opened again in another layout, a store of
+// another layout cloned or loaded, the field moved to another table or made
+// calculated, the store grown by another cursor) is followed by reads of
+// the record the cursor stands on and a walk, each answering as the
+// dataset's general read does there, and from the records now shown.
+TEST(MemTable, FieldReadsAnswerAsTheGeneralReadAfterEveryChangeOfLayout)
+{
+    const std::vector<const char*> layout = {"ID", "NAME", "D"};
+    // Another order, with columns before that move every offset and null bit.
+    const std::vector<const char*> moved = {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "D", "NAME", "ID"};
+    struct TCase {
+        const char* change;
+        // Changes t (its reads just made) and answers the table to walk then.
+        std::function<TMemTable&(TMemTable& t, std::unique_ptr<TMemTable>& other)> make;
+        // The first ID and the records the walk must show.
+        int firstId, records;
+    } cases[] = {
+        {"opened again in another layout",
+         [&](TMemTable& t, std::unique_ptr<TMemTable>&) -> TMemTable& {
+             t.Close();
+             t.FieldDefs().Clear();
+             for (const char* name : moved)
+                 t.FieldDefs().Add(name, QString(name) == "ID" ? ftInteger : QString(name) == "NAME" ? ftString
+                                                                           : QString(name) == "D" ? ftDate
+                                                                                                  : ftLargeint,
+                                   QString(name) == "NAME" ? 20 : 0);
+             t.Open();
+             // By field: the columns before them stay null.
+             for (int id = 11; id <= 13; ++id)
+                 t.AppendRecord({id, QStringLiteral("alt %1").arg(id), QDate(2020, 1, id)});
+             return t;
+         },
+         11, 3},
+        {"a table of another layout cloned",
+         [&](TMemTable& t, std::unique_ptr<TMemTable>& other) -> TMemTable& {
+             other = LaidOutTable(moved, 4, 21);
+             t.CloneCursor(other.get());
+             return t;
+         },
+         21, 4},
+        {"bytes of another layout loaded",
+         [&](TMemTable& t, std::unique_ptr<TMemTable>& other) -> TMemTable& {
+             other = LaidOutTable(moved, 5, 31);
+             t.LoadFromBytes(other->SaveToBytes());
+             return t;
+         },
+         31, 5},
+        {"the field moved to a table of another layout",
+         [&](TMemTable& t, std::unique_ptr<TMemTable>& other) -> TMemTable& {
+             other = LaidOutTable({"P1", "P2", "ID", "D"}, 0);
+             TField* name = t.FieldByName("NAME");
+             t.Close();
+             other->Close();
+             other->FieldDefs().Clear();
+             name->SetDataSet(other.get());
+             other->Open();
+             for (int id = 41; id <= 42; ++id)
+                 other->AppendRecord({qint64(id) * -1000003, qint64(id) * -1000003, id, QDate(2024, 2, 27).addDays(id),
+                                      QStringLiteral("nume %1").arg(id)});
+             return *other;
+         },
+         41, 2},
+        {"the field made calculated while open",
+         [&](TMemTable& t, std::unique_ptr<TMemTable>&) -> TMemTable& {
+             t.FieldByName("NAME")->SetFieldKind(fkCalculated);
+             return t;
+         },
+         1, 6},
+        {"the store grown by another cursor",
+         [&](TMemTable& t, std::unique_ptr<TMemTable>& other) -> TMemTable& {
+             other = std::make_unique<TMemTable>();
+             other->CloneCursor(&t);
+             for (int id = 7; id <= 9000; ++id)
+                 other->AppendRecord({id, QStringLiteral("nume %1").arg(id), QDate(2024, 2, 27).addDays(id)});
+             return t;
+         },
+         1, 9000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::unique_ptr<TMemTable> other;
+        auto t = LaidOutTable(layout, 6);
+        // Reads just made: every field knows where its column lay, the
+        // cursor on the first record.
+        const TWalkReads before = WalkReads(*t);
+        EXPECT_EQ(before.Own, before.General);
+        t->First();
+        EXPECT_EQ(t->FieldByName("NAME")->AsString(), "nume 1");
+        TMemTable& walked = c.make(*t, other);
+        const TWalkReads after = WalkReads(walked);
+        EXPECT_EQ(after.Own, after.General);
+        // The records now shown, not those before.
+        std::vector<int> ids;
+        for (walked.First(); !walked.Eof(); walked.Next())
+            ids.push_back(walked.FieldByName("ID")->AsInteger());
+        std::vector<int> want(size_t(c.records));
+        std::iota(want.begin(), want.end(), c.firstId);
+        EXPECT_EQ(ids, want);
+        // A cursor standing on its record reads there after the change too.
+        walked.Last();
+        EXPECT_EQ(walked.FieldByName("ID")->AsInteger(), c.firstId + c.records - 1);
+        EXPECT_EQ(walked.FieldByName("D")->Value(), walked.GetFieldValue(walked.FieldByName("D")));
+        EXPECT_EQ(walked.FieldByName("NAME")->AsString(), walked.GetFieldValue(walked.FieldByName("NAME")).toString());
+    }
+}
+
+// A reader may add records to a store straight (no cursor is told): when
+// the store's slots move to grow, a cursor standing on its record reads it
+// where it lies now, as the general read does, not where it lay.
+TEST(MemTable, ReadsFollowTheRecordWhenTheStoresSlotsMoveUntold)
+{
+    auto t = LaidOutTable({"ID", "NAME", "D"}, 3);
+    t->First();
+    // Read twice: the fields' plans are made, then the record's slot kept.
+    TWalkReads before;
+    ReadRecord(*t, before);
+    ReadRecord(*t, before);
+    EXPECT_EQ(before.Own, before.General);
+    const std::shared_ptr<TRecordStore> store = t->Store();
+    for (int id = 4; id <= 300; ++id)
+        store->Add(QVariantList{id, QStringLiteral("nume %1").arg(id), QDate(2024, 2, 27).addDays(id)});
+    const QVariant id(77), name(QStringLiteral("schimbat")), date(QDate(2001, 1, 1));
+    const QVariant* values[] = {&id, &name, &date};
+    store->Update(store->Order().front(), values);
+    TWalkReads r;
+    ReadRecord(*t, r);
+    EXPECT_EQ(r.Own, r.General);
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 77);
+    EXPECT_EQ(t->FieldByName("D")->Value(), date);
+}
+
+// Reads kept quick by a cursor that browses (the column's place, the
+// record's slot) meet every other way a read answers: the edit buffer, the
+// record a filter weighs or a calculation reads, the row a grid paints, and
+// a store another cursor empties, refills or grows while this one stands on
+// a record it read. In each, a field's own reads answer as the dataset's
+// general read does, record after record; the values also say which record
+// they came from.
+TEST(MemTable, QuickReadsAnswerAsTheGeneralReadInEveryStateAndBesideEveryCursor)
+{
+    struct TCase {
+        const char* path;
+        // Reads t (its current record read twice before) through the path.
+        std::function<void(TMemTable& t, TMemTable& clone, TWalkReads& r)> read;
+        // The IDs the reads must see, in order (0: a null or none).
+        std::vector<int> ids;
+    } cases[] = {
+        {"a record being edited",
+         [](TMemTable& t, TMemTable&, TWalkReads& r) {
+             t.Edit();
+             t.FieldByName("ID")->SetValue(70);
+             t.FieldByName("NAME")->SetValue(QStringLiteral("editat"));
+             ReadRecord(t, r);
+             t.Cancel();
+             ReadRecord(t, r);
+         },
+         {70, 2}},
+        {"a record being inserted before the current one",
+         [](TMemTable& t, TMemTable&, TWalkReads& r) {
+             t.Insert();
+             t.FieldByName("ID")->SetValue(80);
+             ReadRecord(t, r);
+             t.Cancel();
+             ReadRecord(t, r);
+         },
+         {80, 2}},
+        {"the rows a grid paints around the current one",
+         [](TMemTable& t, TMemTable&, TWalkReads& r) {
+             for (int row : {0, 3, 1})
+                 t.SetDisplayRecord(row), ReadRecord(t, r);
+             t.SetDisplayRecord(t.RecNo() - 1);
+             ReadRecord(t, r);
+         },
+         {1, 4, 2, 2}},
+        {"the records a filter handler weighs",
+         [](TMemTable& t, TMemTable&, TWalkReads& r) {
+             t.SetOnFilterRecord([&r](TDataSet* d, bool& accept) {
+                 ReadRecord(*d, r);
+                 accept = d->FieldByName("ID")->AsInteger() % 2 == 1;
+             });
+             t.SetFiltered(true);
+             ReadRecord(t, r);
+         },
+         {1, 2, 3, 4, 5, 1}},
+        {"a clone emptying and refilling the store",
+         [](TMemTable& t, TMemTable& clone, TWalkReads& r) {
+             clone.EmptyDataSet();
+             for (int id = 91; id <= 93; ++id)
+                 clone.AppendRecord({id, QStringLiteral("nou %1").arg(id), QDate(2030, 1, 1)});
+             t.Last();
+             ReadRecord(t, r);
+             t.First();
+             ReadRecord(t, r);
+         },
+         {93, 91}},
+        {"a clone growing the store while this cursor stands on its record",
+         [](TMemTable& t, TMemTable& clone, TWalkReads& r) {
+             ReadRecord(t, r);
+             for (int id = 6; id <= 700; ++id)
+                 clone.AppendRecord({id, QStringLiteral("nume %1").arg(id), QDate(2024, 2, 27).addDays(id)});
+             ReadRecord(t, r);
+             t.Next();
+             ReadRecord(t, r);
+         },
+         {2, 2, 3}},
+        {"a clone deleting the record this cursor stands on",
+         [](TMemTable& t, TMemTable& clone, TWalkReads& r) {
+             clone.Locate("ID", 2, {});
+             clone.Delete();
+             ReadRecord(t, r);
+             t.Next();
+             ReadRecord(t, r);
+         },
+         {3, 4}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto t = LaidOutTable({"ID", "NAME", "D"}, 5);
+        TMemTable clone;
+        clone.CloneCursor(t.get());
+        t->First();
+        t->Next();
+        TWalkReads before;
+        ReadRecord(*t, before);
+        ReadRecord(*t, before);
+        TWalkReads r;
+        c.read(*t, clone, r);
+        EXPECT_EQ(r.Own, r.General);
+        // Each record read gives five values, the first its type and ID.
+        std::vector<int> ids;
+        for (size_t i = 0; i < r.Own.size(); i += 5)
+            ids.push_back(r.Own[i] == "null" ? 0 : std::stoi(r.Own[i].substr(r.Own[i].find(' ') + 1)));
+        EXPECT_EQ(ids, c.ids);
+    }
+}
