@@ -423,8 +423,9 @@ TEST_F(MasterDetailFailedRead, TheLinesStayWithTheirHeaderAndKeepTheirClones)
         const QString error = ErrorOf(c.Run);
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.Error))) << error.toStdString();
         EXPECT_EQ(Master->RecordCount(), c.MasterRows);
-        if (c.MasterRows > 0)
+        if (c.MasterRows > 0) {
             EXPECT_EQ(Master->FieldByName(QStringLiteral("coddoc"))->AsInteger(), 1);
+        }
         EXPECT_EQ(Lines->RecordCount(), int(c.Sorted.size()));
         ExpectClones(c.Sorted, c.Filtered);
         // The first document's extension row stays only under its header.
