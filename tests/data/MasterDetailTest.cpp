@@ -7,24 +7,13 @@
 #include "framework/data/TavrDBDataModule.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/grid/DBGrids.h"
+#include "support/ErrorOf.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QImage>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
-
-namespace {
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
-} // namespace
 
 TEST(MasterDetailList, AddRemoveReleaseAndCount)
 {

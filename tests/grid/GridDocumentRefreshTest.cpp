@@ -6,6 +6,7 @@
 
 #include "framework/grid/TavrDBSearchGrids.h"
 #include "platform/dataset/DataSource.h"
+#include "support/ErrorOf.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -15,16 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 // The document's header read through a view of its working table whose rows
 // fail by a division by zero once a partner is zero; many documents in the
