@@ -254,17 +254,10 @@ public:
         return FReadStore;
     }
     // The slot of the read context's record, kept by the first read of it
-    // for the others (null: not yet), with the store's SlotMoves then.
-    const quint8* HeldReadSlot(quint32& moves) const
-    {
-        moves = FReadSlotMoves;
-        return FReadSlot;
-    }
-    void KeepReadSlot(const quint8* slot, quint32 moves) const
-    {
-        FReadSlot = slot;
-        FReadSlotMoves = moves;
-    }
+    // for the others (null: not yet); a store whose slots move lets it go
+    // (KeepReadSlot(nullptr)) in every cursor over it.
+    const quint8* HeldReadSlot() const { return FReadSlot; }
+    void KeepReadSlot(const quint8* slot) const { FReadSlot = slot; }
     void SetFieldValue(TField* field, const QVariant& value);
     QVariant GetOldFieldValue(const TField* field) const;
     void DataEvent(TDataEvent event, qintptr info)
@@ -509,7 +502,6 @@ private:
     mutable const TRecordStore* FReadStore = nullptr;
     mutable quint32 FReadRecord = 0;
     mutable const quint8* FReadSlot = nullptr;
-    mutable quint32 FReadSlotMoves = 0;
     int FInsertPosition = -1;
     int FDisplayOverride = -1;
     bool FBof = true;

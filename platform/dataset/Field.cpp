@@ -96,18 +96,18 @@ void TField::SetDisplayFormat(const QString& value)
 // the record in it, null where it goes the general way (no dataset, a
 // calculated field, a value from elsewhere). With a read plan of the store
 // the dataset browses, one test answers, and the slot the first read of
-// the record looked up serves the others while no slot has moved since.
+// the record looked up serves the others (the store lets it go when its
+// slots move, so a read need not ask the store whether they did).
 Q_ALWAYS_INLINE const quint8* TField::StoredSlot(const TRecordStore*& store) const
 {
     quint32 record;
     if (FDataSet) {
         store = FDataSet->HeldReadContext(record);
         if (store && store == FPlanStore) {
-            quint32 moves;
-            const quint8* slot = FDataSet->HeldReadSlot(moves);
-            if (!slot || moves != store->SlotMoves()) {
+            const quint8* slot = FDataSet->HeldReadSlot();
+            if (!slot) {
                 slot = store->SlotOf(record);
-                FDataSet->KeepReadSlot(slot, store->SlotMoves());
+                FDataSet->KeepReadSlot(slot);
             }
             return slot;
         }

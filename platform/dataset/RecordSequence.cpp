@@ -16,7 +16,7 @@ void TRecordSequence::Assign(const std::vector<quint32>& records)
         FStarts.push_back(0);
     }
     FSize = records.size();
-    FLast = 0;
+    KeepChunk(0);
     ++FGeneration;
     FChanges = 0;
 }
@@ -63,7 +63,7 @@ void TRecordSequence::Insert(size_t position, quint32 record)
     chunk->insert(chunk->begin() + ptrdiff_t(offset), record);
     ShiftStarts(c + 1, 1);
     ++FSize;
-    FLast = c;
+    KeepChunk(c);
     ++FChanges;
 }
 
@@ -79,7 +79,7 @@ void TRecordSequence::Erase(size_t position)
         FChunks.erase(FChunks.begin() + ptrdiff_t(c));
         FStarts.erase(FStarts.begin() + ptrdiff_t(c));
     }
-    FLast = 0;
+    KeepChunk(0);
 }
 
 std::vector<quint32> TRecordSequence::ToVector() const

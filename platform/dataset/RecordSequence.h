@@ -12,24 +12,19 @@
 
 class TRecordSequence {
 public:
+    TRecordSequence() = default;
+    // Not copied: the chunk read last is kept by its address.
+    TRecordSequence(const TRecordSequence&) = delete;
+    TRecordSequence& operator=(const TRecordSequence&) = delete;
+
     size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
     // Always inline: a search reads it at its steps, and the compiler left
     // it out of line in a large search.
-    Q_ALWAYS_INLINE quint32 operator[](size_t position) const
-    {
-        if (position - FStarts[FLast] >= FChunks[FLast].size())
-            FLast = ChunkOf(position);
-        return FChunks[FLast][position - FStarts[FLast]];
-    }
+    Q_ALWAYS_INLINE quint32 operator[](size_t position) const { return *At(position); }
 
     // Asks the processor for the record number at position ahead of reading it.
-    void Prefetch(size_t position) const
-    {
-        if (position - FStarts[FLast] >= FChunks[FLast].size())
-            FLast = ChunkOf(position);
-        __builtin_prefetch(FChunks[FLast].data() + (position - FStarts[FLast]));
-    }
+    void Prefetch(size_t position) const { __builtin_prefetch(At(position)); }
 
     void Assign(const std::vector<quint32>& records);
     void Clear();
@@ -98,13 +93,30 @@ private:
         return size_t(it - FStarts.begin()) - 1;
     }
     void ShiftStarts(size_t fromChunk, ptrdiff_t by);
+    Q_ALWAYS_INLINE const quint32* At(size_t position) const
+    {
+        if (position - FLastStart >= FLastSize)
+            KeepChunk(ChunkOf(position));
+        return FLastRecords + (position - FLastStart);
+    }
+    // Makes chunk c the one read last (again after it changed).
+    void KeepChunk(size_t c) const
+    {
+        FLastRecords = FChunks[c].data();
+        FLastStart = FStarts[c];
+        FLastSize = FChunks[c].size();
+    }
 
     // Never empty chunks; FStarts[i] is the position of FChunks[i]'s first
     // record. An empty sequence keeps one empty chunk so reads need no test.
     std::vector<std::vector<quint32>> FChunks{1};
     std::vector<size_t> FStarts{0};
     size_t FSize = 0;
-    mutable size_t FLast = 0;
+    // The chunk read last, kept apart from the tables: a read in sequence
+    // finds its record in one load instead of after the chunk's entry.
+    mutable const quint32* FLastRecords = nullptr;
+    mutable size_t FLastStart = 0;
+    mutable size_t FLastSize = 0;
     size_t FGeneration = 0;
     size_t FChanges = 0;
 };

@@ -672,7 +672,7 @@ void TRecordStore::GrowSlots(quint32 records)
         if (FFirstBlock)
             std::memcpy(data.get(), FFirstBlock.get(), size_t(FSlots) * size_t(FRecordBytes));
         FFirstBlock = std::move(data);
-        ++FSlotMoves;
+        SlotsMoved();
         if (FData.empty())
             FData.push_back(nullptr);
         FData[0] = FFirstBlock.get();
@@ -681,6 +681,12 @@ void TRecordStore::GrowSlots(quint32 records)
     while ((FData.size() << kBlockShift) < records)
         FData.push_back(FLaterBlocks.Take(size_t(FRecordBytes) << kBlockShift));
     FSlotRoom = FData.size() == 1 ? FFirstCapacity : quint32(FData.size() << kBlockShift);
+}
+
+void TRecordStore::SlotsMoved() const
+{
+    for (const TMemTable* cursor : FCursors)
+        cursor->KeepReadSlot(nullptr);
 }
 
 void TRecordStore::Update(quint32 record, const QVariant* const* values)
@@ -725,7 +731,7 @@ void TRecordStore::Clear()
     FLaterBlocks.Clear();
     FFirstCapacity = 0;
     FSlotRoom = 0;
-    ++FSlotMoves;
+    SlotsMoved();
     FText.clear();
     FText.shrink_to_fit();
     FTextArrangement = 0;

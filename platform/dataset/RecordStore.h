@@ -333,9 +333,9 @@ public:
         return v;
     }
     // A record's slot, for reads of several of its columns (ValueIn,
-    // TextIn, IntegerIn); it stays there while SlotMoves stays the same.
+    // TextIn, IntegerIn); it stays there until the slots move (the first
+    // block growing, Clear), which lets go of the slot every cursor kept.
     const quint8* SlotOf(quint32 record) const { return Slot(record); }
-    quint32 SlotMoves() const { return FSlotMoves; }
     // Where a column's values lie in every slot of this store (they lie
     // there as long as the store lives).
     TStoredPlace PlaceOf(int column) const
@@ -497,6 +497,8 @@ private:
     int CompareScalarKey(quint32 record, int column, const TStoreKey& key) const;
     void PutWord(quint8* slot, int column, quint64 word) const;
     void GrowSlots(quint32 records);
+    // The slots given out moved: no cursor may read the one it kept.
+    void SlotsMoved() const;
     // Room for bytes in the last text block; word tells where they are:
     // block number, then offset.
     char* TextSpace(size_t bytes, quint64& word)
@@ -602,8 +604,6 @@ private:
     quint32 FSlots = 0;
     // Slots the blocks hold.
     quint32 FSlotRoom = 0;
-    // Counts the moves of slots given out: the first block growing, Clear.
-    quint32 FSlotMoves = 0;
     // Slot blocks; the first grows by doubling (FFirstCapacity records) so a
     // small table stays small, every later one holds a whole block and lies
     // in FLaterBlocks.
