@@ -655,10 +655,13 @@ QVariant TDataSet::GetFieldValue(const TField* field) const
     const int index = FFields.IndexOf(field);
     if (index < 0)
         DatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()), this);
-    if (FState == dsFilter)
-        return field->FFieldKind == fkCalculated ? QVariant() : InternalGetValue(FFilterRecord, *field);
+    if (FState == dsFilter && field->FFieldKind != fkCalculated)
+        return InternalGetValue(FFilterRecord, *field);
     if (FState == dsSetKey)
         return FKeyValues.value(index);
+    // Calculated in the filter too, for the record it weighs (its stored
+    // fields answer from that one): read as null, a filter on a total
+    // calculated from the record hid or showed the wrong records.
     if (field->FFieldKind == fkCalculated) {
         CalcFields();
         return FCalcValues.value(index);
@@ -773,7 +776,7 @@ void TDataSet::CalcFields() const
 {
     if (FCalcFieldCount == 0 || FCalculating)
         return;
-    const int row = FDisplayOverride >= 0 ? FDisplayOverride : DisplayIndex();
+    const int row = FDisplayOverride >= 0 ? FDisplayOverride : FState == dsFilter ? kFilterCalcRow : DisplayIndex();
     if (row == FCalcRow && FCalcValues.size() == FFields.Count())
         return;
     FCalcValues = QVariantList(FFields.Count());
@@ -1147,6 +1150,19 @@ bool TDataSet::RecordAccepted(qint64 record) const
     const TDataSetState saved = FState;
     const qint64 savedRecord = FFilterRecord;
     auto* self = const_cast<TDataSet*>(this);
+    // The calculated values of the record weighed are its own (calculated
+    // when read): those of the row shown come back after it.
+    const int savedShown = std::exchange(self->FDisplayOverride, -1);
+    const int savedCalcRow = std::exchange(FCalcRow, -2);
+    QVariantList savedCalcValues = std::move(FCalcValues);
+    const auto restore = [&] {
+        self->FState = saved;
+        FFilterRecord = savedRecord;
+        self->FDisplayOverride = savedShown;
+        FCalcRow = savedCalcRow;
+        FCalcValues = std::move(savedCalcValues);
+        ForgetReadContext();
+    };
     self->FState = dsFilter;
     FFilterRecord = record;
     ForgetReadContext();
@@ -1159,14 +1175,10 @@ bool TDataSet::RecordAccepted(qint64 record) const
         if (accept && FOnFilterRecord)
             FOnFilterRecord(self, accept);
     } catch (...) {
-        self->FState = saved;
-        FFilterRecord = savedRecord;
-        ForgetReadContext();
+        restore();
         throw;
     }
-    self->FState = saved;
-    FFilterRecord = savedRecord;
-    ForgetReadContext();
+    restore();
     return accept;
 }
 

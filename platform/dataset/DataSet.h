@@ -519,6 +519,9 @@ private:
     QVariantList FKeyValues;
     mutable QVariantList FCalcValues;
     mutable int FCalcRow = -2;
+    // FCalcRow of the values of the record a filter weighs, which may stand
+    // in no row (-2: none calculated, -1: no record).
+    static constexpr int kFilterCalcRow = -3;
     mutable bool FCalculating = false;
     // How many times the dataset was closed, and its records or their order
     // changed: a search whose calculation did either sees the positions it

@@ -898,6 +898,7 @@ void TMemTable::CopyDataSet(TDataSet* source, TCopyDataSetOptions options)
     if (source == this)
         DatabaseError(QStringLiteral("Cannot copy a table into itself"), this);
     if (options.testFlag(coStructure)) {
+        const std::vector<QPointer<TMemTable>> others = OtherCursors();
         Close();
         FieldDefs().Clear();
         for (TField* f : source->Fields()) {
@@ -907,6 +908,7 @@ void TMemTable::CopyDataSet(TDataSet* source, TCopyDataSetOptions options)
             def.Precision = f->Precision();
         }
         CreateDataSet();
+        TakeAlong(others);
     } else if (!Active()) {
         CreateDataSet();
     }
@@ -978,6 +980,45 @@ void TMemTable::CloneCursor(TMemTable* source, bool reset, bool keepSettings)
         GotoBookmark(mark);
 }
 
+std::vector<QPointer<TMemTable>> TMemTable::OtherCursors() const
+{
+    std::vector<QPointer<TMemTable>> others;
+    if (FStore)
+        for (TMemTable* cursor : FStore->Cursors())
+            if (cursor != this)
+                others.emplace_back(cursor);
+    return others;
+}
+
+// Left on the records this cursor let go, a clone showed rows the table no
+// longer had, and its changes went to none. One of the same fields shows
+// the new records, as after a refresh, in its own order, filter and range
+// (an edit of a record gone ends); one whose fields the new records lack
+// could only read wrong columns: it is closed, as a table whose records are
+// gone is.
+void TMemTable::TakeAlong(const std::vector<QPointer<TMemTable>>& cursors)
+{
+    for (const QPointer<TMemTable>& cursor : cursors) {
+        if (!cursor || !cursor->Active() || cursor->FStore == FStore)
+            continue;
+        const bool range = cursor->FRangeActive;
+        const QVariantList start = cursor->FRangeStart;
+        const QVariantList end = cursor->FRangeEnd;
+        cursor->Close();
+        if (!Active() || !(cursor->FieldDefs() == FieldDefs()))
+            continue;
+        cursor->FPendingStore = FStore;
+        cursor->Open();
+        if (range) {
+            cursor->FRangeActive = true;
+            cursor->FRangeStart = start;
+            cursor->FRangeEnd = end;
+            cursor->BuildView();
+            cursor->Resync(0);
+        }
+    }
+}
+
 QByteArray TMemTable::SaveToBytes() const
 {
     CheckActive();
@@ -1016,10 +1057,12 @@ void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName
         DatabaseError(refused, this);
     }
     store->SetLogChanges(FCachedUpdates);
+    const std::vector<QPointer<TMemTable>> others = OtherCursors();
     Close();
     FieldDefs() = store->FieldDefs();
     FPendingStore = std::move(store);
     Open();
+    TakeAlong(others);
 }
 
 void TMemTable::LoadFromFile(const QString& fileName, const TMemTableFieldCheck& check)

@@ -8,6 +8,8 @@
 #include "platform/dataset/KeySamples.h"
 #include "platform/dataset/RecordSequence.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -171,6 +173,11 @@ private:
     QVariantList ConvertIndexKey(const QVariantList& values) const;
     const QVariant* const* RecordValues(qint64 record);
     void AdoptStore(std::shared_ptr<TRecordStore> store);
+    // Before and after this cursor replaces the records with others (a
+    // load, a copy with its structure): the other cursors over the old ones
+    // follow it to the new ones, or close when their fields differ.
+    std::vector<QPointer<TMemTable>> OtherCursors() const;
+    void TakeAlong(const std::vector<QPointer<TMemTable>>& cursors);
     void ChangedByThisCursor(TStoreChange change, quint32 record = 0);
 
     std::shared_ptr<TRecordStore> FStore;

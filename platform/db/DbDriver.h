@@ -37,6 +37,10 @@ struct TDBColumn {
     int Scale = -1;     // -1 = not declared
 };
 
+// Whether a value read for the store's column is a numeric's NaN or
+// infinity that the column, an exact decimal, cannot hold: read as null.
+bool NoExactDecimal(const TRecordStore& store, int column, const QVariant& value);
+
 // Rows of one statement, read in order. While a PostgreSQL cursor still has
 // rows on the wire the session is busy: the driver reads the rest into
 // memory (Detach) before it runs anything else.

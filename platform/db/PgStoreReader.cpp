@@ -389,7 +389,7 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
             const TPgOid type = FColumns[c].Type;
             const QVariant value = binary ? DecodePgBinary(type, data, length)
                                           : DecodePgText(type, data, length, FStyle);
-            if (value.isNull())
+            if (value.isNull() || NoExactDecimal(FStore, c, value))
                 FStore.SetNull(slot, c);
             else
                 FStore.SetWord(slot, c, FStore.EncodeWord(c, value));

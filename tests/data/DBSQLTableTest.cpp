@@ -11,6 +11,7 @@
 
 #include <QTimer>
 #include <functional>
+#include <string_view>
 #include <gtest/gtest.h>
 
 using DBSQLTableTest = CompanyTest;
@@ -431,4 +432,43 @@ TEST_F(DBSQLTableTest, CommandsAndProceduresAreTimed)
     ProcContor = nullptr;
     EXPECT_EQ(contor.Items.value(QStringLiteral("TTavrSQLConnection.Execute")).Apeluri, 2);
     EXPECT_EQ(contor.Items.value(QStringLiteral("TTavrDBStoredProc.Execproc")).Apeluri, 1);
+}
+
+// A table's filter on a calculated field sees what each row shows (read as
+// null, it let no row through): set while open, set before the open, and
+// after the rows are read again.
+TEST_F(DBSQLTableTest, OnFilterRecordReadsCalculatedFields)
+{
+    for (const char* when : {"while open", "before the open", "read again"}) {
+        SCOPED_TRACE(when);
+        TTavrDBSQLTable q;
+        q.SetConnection(Conn.get());
+        q.SetSQL(QStringLiteral("SELECT codgest, den_gest FROM ngest ORDER BY codgest"));
+        const auto add = [&q](TField* f, const char* name, int size = 0) {
+            f->SetFieldName(QLatin1String(name));
+            f->SetSize(size);
+            f->SetDataSet(&q);
+            return f;
+        };
+        add(new TIntegerField(&q), "codgest");
+        add(new TStringField(&q), "den_gest", 60);
+        add(new TIntegerField(&q), "lungime")->SetFieldKind(fkCalculated);
+        q.OnCalcFields = [](TDataSet* d) {
+            d->FieldByName(QStringLiteral("lungime"))->SetAsInteger(int(d->FieldByName(QStringLiteral("den_gest"))->AsString().size()));
+        };
+        q.SetOnFilterRecord([](TDataSet* d, bool& accept) {
+            accept = d->FieldByName(QStringLiteral("lungime"))->AsInteger() == 14;
+        });
+        const std::string_view now(when);
+        q.SetFiltered(now == "before the open");
+        q.Open();
+        q.SetFiltered(true);
+        if (now == "read again")
+            q.Refresh();
+        QStringList shown;
+        for (q.First(); !q.Eof(); q.Next())
+            shown << q.FieldByName(QStringLiteral("den_gest"))->AsString();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Magazin Brasov"), QStringLiteral("Depozit inchis"),
+                                      QStringLiteral("Magazin online")}));
+    }
 }

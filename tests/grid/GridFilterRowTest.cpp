@@ -1,5 +1,6 @@
 #include "GridTestSupport.h"
 #include "support/StateGuard.h"
+#include "support/TestSupport.h"
 
 #include "framework/core/CoreState.h"
 #include "framework/core/FormatSettings.h"
@@ -158,6 +159,43 @@ TEST(GridFilterRow, TheDatasetsOwnRecordFilterStays)
     f.Grid.FilterRow().DoFiltrate();
     f.Grid.SetDataSource(nullptr);
     EXPECT_EQ(f.Shown().size(), 10);
+}
+
+// A term typed over a calculated column weighs what each row shows there
+// (read as null, no row passed and the grid went empty).
+TEST(GridFilterRow, ACalculatedColumnFiltersAsItsRowsShowIt)
+{
+    TFilterFixture f;
+    auto calculated = std::make_unique<TMemTable>();
+    const auto add = [&calculated](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(QLatin1String(name));
+        f->SetSize(size);
+        f->SetDataSet(calculated.get());
+        return f;
+    };
+    add(new TLargeintField(calculated.get()), "COD");
+    add(new TStringField(calculated.get()), "DEN", 30);
+    add(new TFloatField(calculated.get()), "VALOARE")->SetFieldKind(fkCalculated);
+    calculated->OnCalcFields = [](TDataSet* d) {
+        d->FieldByName(QStringLiteral("VALOARE"))->SetAsFloat(d->FieldByName(QStringLiteral("COD"))->AsLargeInt() * 2.5);
+    };
+    calculated->Open();
+    for (const qint64 code : Codes(20))
+        calculated->AppendRecord({code, QStringLiteral("Articol %1").arg(code)});
+    // The grid on the new table makes its columns anew.
+    f.Grid.SetDataSource(nullptr);
+    f.Source.SetDataSet(calculated.get());
+    f.Table.swap(calculated);
+    f.Grid.SetDataSource(&f.Source);
+    ASSERT_NE(f.Col("VALOARE"), nullptr);
+    f.Col("VALOARE")->DataType = 1;
+    f.Grid.FilterRow().InitFilter();
+    f.SetCell("VALOARE", QStringLiteral(">=400"));
+    f.Grid.FilterRow().DoFiltrate();
+    EXPECT_EQ(f.Shown(), (QList<qint64>{160, 170, 180, 190, 200}));
+    QImage image(f.Grid.size(), QImage::Format_ARGB32);
+    f.Grid.render(&image);
+    ASSERT_TRUE(image.save(ArtifactFile(QStringLiteral("grid_filter_row_on_a_calculated_column.png"))));
 }
 
 TEST(GridFilterRow, ServerFilteringLeavesTheDatasetAlone)

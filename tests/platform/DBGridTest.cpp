@@ -244,3 +244,46 @@ TEST(DBGrid, Screenshot)
     f.Grid.render(&image);
     ASSERT_TRUE(image.save(ArtifactFile(QStringLiteral("dbgrid_platform.png"))));
 }
+
+// A grid over a table filtered on a calculated total shows the rows whose
+// total passes, each with its own total (the filter read every total as
+// null, and the grid showed no rows).
+TEST(DBGrid, FilteredOnACalculatedFieldShowsTheRowsThatPass)
+{
+    TMemTable t;
+    const auto add = [&t](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(QLatin1String(name));
+        f->SetSize(size);
+        f->SetDataSet(&t);
+        return f;
+    };
+    add(new TStringField(&t), "ITEM", 12);
+    add(new TIntegerField(&t), "QTY");
+    add(new TFloatField(&t), "PRICE");
+    add(new TFloatField(&t), "TOTAL")->SetFieldKind(fkCalculated);
+    t.OnCalcFields = [](TDataSet* d) {
+        d->FieldByName("TOTAL")->SetAsFloat(d->FieldByName("QTY")->AsInteger() * d->FieldByName("PRICE")->AsFloat());
+    };
+    t.Open();
+    t.AppendRecord({"bolts", 2, 10.0});
+    t.AppendRecord({"nuts", 5, 30.0});
+    t.AppendRecord({"drill", 1, 500.0});
+    t.AppendRecord({"washers", 10, 5.0});
+    t.AppendRecord({"saw", 4, 40.0});
+    TDataSource source;
+    source.SetDataSet(&t);
+    TCustomDBGrid grid;
+    grid.resize(520, 150);
+    grid.SetDataSource(&source);
+    grid.show();
+    t.SetOnFilterRecord([](TDataSet* d, bool& accept) { accept = d->FieldByName("TOTAL")->AsFloat() > 100; });
+    t.SetFiltered(true);
+    t.First();
+
+    EXPECT_EQ(grid.DataLink()->RecordCount(), 3);
+    EXPECT_EQ(Names(t, "ITEM"), "nuts drill saw");
+    EXPECT_EQ(Names(t, "TOTAL"), "150 500 160");
+    QImage image(grid.size(), QImage::Format_ARGB32);
+    grid.render(&image);
+    ASSERT_TRUE(image.save(ArtifactFile(QStringLiteral("dbgrid_filtered_on_a_total.png"))));
+}

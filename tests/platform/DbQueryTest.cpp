@@ -1,3 +1,4 @@
+#include "DataSetTestSupport.h"
 #include "DbTestSupport.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
@@ -13,6 +14,8 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -444,6 +447,139 @@ TEST_F(DbQuery, CalculatedKeysMatchTheRowsReadOnDemand)
     check(20);
     q->FetchAll();
     check(25);
+}
+
+// A numeric's NaN and infinities, which no exact decimal field holds, read
+// as null there, alike in binary and in text and from SQLite, and the
+// statement's other rows still read (its open failed for one such value);
+// a float field, where a wider or unbounded numeric goes, keeps them.
+TEST_F(DbQuery, NaNAndInfinitiesOfANumericLeaveTheOtherRowsReadable)
+{
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE nums (id integer, n10 numeric(10,2), n18 numeric(18), "
+                                 "n20 numeric(20,2), n numeric)"));
+    // The server keeps the infinities in an unbounded numeric only.
+    Conn->ExecSQL(QStringLiteral("INSERT INTO nums SELECT g, f, f, f, v FROM (VALUES (1, '12.50'::numeric), "
+                                 "(2, 'NaN'), (3, 'Infinity'), (4, '-Infinity'), (5, NULL), (6, '-7')) AS r(g, v), "
+                                 "LATERAL (SELECT CASE WHEN v IN ('Infinity', '-Infinity') THEN NULL ELSE v END) AS b(f)"));
+    TDBConnection lite;
+    lite.SetDriverName(QStringLiteral("SQLite"));
+    lite.Open();
+    lite.ExecSQL(QStringLiteral("CREATE TABLE nums (id INT4, n10 NUMERIC(10,2), n18 NUMERIC(18), "
+                                "n20 NUMERIC(20,2), n NUMERIC)"));
+    lite.ExecSQL(QStringLiteral("INSERT INTO nums VALUES (1, 12.5, 12.5, 12.5, 12.5), "
+                                "(2, 'NaN', 'NaN', 'NaN', 'NaN'), (3, 9e999, 9e999, 9e999, 9e999), "
+                                "(4, -9e999, -9e999, -9e999, -9e999), (5, NULL, NULL, NULL, NULL), (6, -7, -7, -7, -7)"));
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // By id: the exact fields' value, then the float fields'.
+    const QVariant exact[] = {QVariant(), 12.5, QVariant(), QVariant(), QVariant(), QVariant(), -7.0};
+    const double wide[] = {0, 12.5, nan, inf, -inf, 0, -7};
+    const struct {
+        const char* what;
+        TDBConnection* conn;
+        const char* extra;
+    } reads[] = {{"PostgreSQL in binary", Conn.get(), ""},
+                 {"PostgreSQL in text", Conn.get(), ", NULL::interval AS text_form"},
+                 {"SQLite", &lite, ""}};
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.what);
+        auto q = std::make_unique<TDBQuery>();
+        q->SetConnection(r.conn);
+        q->SetSQL(QStringLiteral("SELECT id, n10, n18, n20, n%1 FROM nums ORDER BY id").arg(QLatin1String(r.extra)));
+        EXPECT_NO_THROW(q->Open());
+        if (!q->Active())
+            continue;
+        EXPECT_EQ(q->FieldByName(QStringLiteral("n10"))->DataType(), ftFMTBcd);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("n18"))->DataType(), ftFMTBcd);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("n20"))->DataType(), ftFloat);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("n"))->DataType(), ftFloat);
+        EXPECT_EQ(q->RecordCount(), 6);
+        for (int id = 1; id <= 6; ++id) {
+            SCOPED_TRACE(id);
+            ASSERT_TRUE(q->Locate(QStringLiteral("id"), id));
+            for (const char* name : {"n10", "n18"}) {
+                const TField* f = q->FieldByName(QLatin1String(name));
+                // numeric(18) rounds 12.5 to a whole number.
+                const QVariant want = id == 1 && std::string_view(name) == "n18" ? QVariant(13.0) : exact[id];
+                EXPECT_EQ(f->IsNull(), want.isNull()) << name;
+                if (!want.isNull())
+                    EXPECT_DOUBLE_EQ(f->AsFloat(), want.toDouble()) << name;
+            }
+            for (const char* name : {"n20", "n"}) {
+                const TField* f = q->FieldByName(QLatin1String(name));
+                const bool infinite = id == 3 || id == 4;
+                if (infinite && r.conn != &lite && std::string_view(name) == "n20") {
+                    EXPECT_TRUE(f->IsNull()) << name;
+                    continue;
+                }
+                EXPECT_EQ(f->IsNull(), id == 5) << name;
+                if (id == 2)
+                    EXPECT_TRUE(std::isnan(f->AsFloat())) << name;
+                else if (id != 5)
+                    EXPECT_EQ(f->AsFloat(), wide[id]) << name;
+            }
+        }
+    }
+}
+
+// A query's filter that weighs a calculated field sees what each row shows,
+// on PostgreSQL and SQLite alike: set while open, set before the rows are
+// read (on demand too, as later rows come) and after the rows are read
+// again.
+TEST_F(DbQuery, OnFilterRecordReadsCalculatedFieldsOfTheRowsRead)
+{
+    TDBConnection lite;
+    lite.SetDriverName(QStringLiteral("SQLite"));
+    lite.Open();
+    const struct {
+        const char* what;
+        bool before;  // filtered before the open
+        bool onDemand;
+        bool refresh;
+    } cases[] = {{"set while open", false, false, false},
+                 {"set before the open", true, false, false},
+                 {"set before, rows read on demand", true, true, false},
+                 {"read again", false, false, true}};
+    for (TDBConnection* conn : {Conn.get(), &lite}) {
+        conn->ExecSQL(QStringLiteral("CREATE TABLE orders (id integer, qty integer, price double precision)"));
+        conn->ExecSQL(QStringLiteral("INSERT INTO orders VALUES (1, 2, 10), (2, 5, 30), (3, 1, 500), (4, 10, 5), (5, 4, 40)"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(conn->DriverName().toStdString() + ", " + c.what);
+            auto q = std::make_unique<TDBQuery>();
+            q->SetConnection(conn);
+            q->SetSQL(QStringLiteral("SELECT id, qty, price FROM orders ORDER BY id"));
+            const auto add = [&q](TField* f, const char* name) {
+                f->SetFieldName(QLatin1String(name));
+                f->SetDataSet(q.get());
+                return f;
+            };
+            add(new TIntegerField(q.get()), "id");
+            add(new TIntegerField(q.get()), "qty");
+            add(new TFloatField(q.get()), "price");
+            add(new TFloatField(q.get()), "total")->SetFieldKind(fkCalculated);
+            q->OnCalcFields = [](TDataSet* d) {
+                d->FieldByName(QStringLiteral("total"))
+                    ->SetAsFloat(d->FieldByName(QStringLiteral("qty"))->AsInteger() *
+                                 d->FieldByName(QStringLiteral("price"))->AsFloat());
+            };
+            q->SetOnFilterRecord([](TDataSet* d, bool& accept) {
+                accept = d->FieldByName(QStringLiteral("total"))->AsFloat() > 100;
+            });
+            if (c.onDemand) {
+                q->FetchOptions().Mode = fmOnDemand;
+                q->FetchOptions().RowsetSize = 2;
+            }
+            q->SetFiltered(c.before);
+            q->Open();
+            q->SetFiltered(true);
+            if (c.refresh)
+                q->Refresh();
+            q->FetchAll();
+            EXPECT_EQ(Names(*q, "id"), "2 3 5");
+            ASSERT_TRUE(q->Locate(QStringLiteral("id"), 3));
+            EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("total"))->AsFloat(), 500);
+        }
+    }
 }
 class DbCachedUpdates : public DbQuery {
 protected:

@@ -250,3 +250,131 @@ TEST(FilterExpression, NaNFollowsEveryNumberAndEqualsItself)
         EXPECT_EQ(e.Evaluate([&](int i) { return QVariant(i == 0 ? 5.5 : nan); }), c.withNumber);
     }
 }
+
+namespace {
+
+// ID, NAME, QTY and PRICE stored, TOTAL (QTY times PRICE) calculated, on
+// a memory table of its own or a cursor to clone with.
+void AddOrderFields(TMemTable& t)
+{
+    const auto add = [&t](TField* f, const char* name, int size = 0) {
+        f->SetFieldName(QLatin1String(name));
+        f->SetSize(size);
+        f->SetDataSet(&t);
+        return f;
+    };
+    add(new TIntegerField(&t), "ID");
+    add(new TStringField(&t), "NAME", 10);
+    add(new TIntegerField(&t), "QTY");
+    add(new TFloatField(&t), "PRICE");
+    add(new TFloatField(&t), "TOTAL")->SetFieldKind(fkCalculated);
+    t.OnCalcFields = [](TDataSet* d) {
+        d->FieldByName("TOTAL")->SetAsFloat(d->FieldByName("QTY")->AsInteger() * d->FieldByName("PRICE")->AsFloat());
+    };
+}
+
+void AddOrders(TDataSet& t)
+{
+    t.AppendRecord({1, "a", 2, 10.0});  // 20
+    t.AppendRecord({2, "b", 5, 30.0});  // 150
+    t.AppendRecord({3, "c", 1, 500.0}); // 500
+    t.AppendRecord({4, "d", 10, 5.0});  // 50
+    t.AppendRecord({5, "e", 4, 40.0});  // 160
+}
+
+void AcceptTotalsOver100(TDataSet& t)
+{
+    t.SetOnFilterRecord([](TDataSet* d, bool& accept) { accept = d->FieldByName("TOTAL")->AsFloat() > 100; });
+}
+
+} // namespace
+
+// A filter that weighs a calculated field sees the value the record shows
+// (read as null, every total was 0 and no record passed), on every way a
+// memory table filters: set while open, set before its records came,
+// after a refresh, an edit that takes a record out, and a
+// clone's own filter over the same records. The row the cursor stands on
+// still shows its own values after the filter weighed the others.
+TEST(Filter, OnFilterRecordReadsCalculatedFieldsAsTheRecordShowsThem)
+{
+    struct TCase {
+        const char* what;
+        std::function<std::string(TMemTable&)> run;
+        const char* names;
+    };
+    const TCase cases[] = {
+        {"set while open",
+         [](TMemTable& t) {
+             AcceptTotalsOver100(t);
+             t.SetFiltered(true);
+             return Names(t);
+         },
+         "b c e"},
+        {"set before the records came",
+         [](TMemTable& t) {
+             t.EmptyDataSet();
+             AcceptTotalsOver100(t);
+             t.SetFiltered(true);
+             AddOrders(t);
+             return Names(t);
+         },
+         "b c e"},
+        {"refreshed",
+         [](TMemTable& t) {
+             AcceptTotalsOver100(t);
+             t.SetFiltered(true);
+             t.Refresh();
+             return Names(t);
+         },
+         "b c e"},
+        {"an edit takes a record out",
+         [](TMemTable& t) {
+             AcceptTotalsOver100(t);
+             t.SetFiltered(true);
+             EXPECT_TRUE(t.Locate("ID", 2));
+             t.Edit();
+             t.FieldByName("QTY")->SetAsInteger(1);
+             t.Post();
+             return Names(t);
+         },
+         "c e"},
+        {"a clone's filter",
+         [](TMemTable& t) {
+             TMemTable clone;
+             AddOrderFields(clone);
+             clone.CloneCursor(&t);
+             AcceptTotalsOver100(clone);
+             clone.SetFiltered(true);
+             EXPECT_EQ(Names(t), "a b c d e") << "the table's own view is not filtered";
+             return Names(clone);
+         },
+         "b c e"},
+        {"a clone that keeps the table's filter",
+         [](TMemTable& t) {
+             AcceptTotalsOver100(t);
+             t.SetFiltered(true);
+             TMemTable clone;
+             AddOrderFields(clone);
+             clone.CloneCursor(&t, true, true);
+             return Names(clone);
+         },
+         "b c e"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemTable t;
+        AddOrderFields(t);
+        t.Open();
+        AddOrders(t);
+        ASSERT_TRUE(t.Locate("ID", 3));
+        EXPECT_DOUBLE_EQ(t.FieldByName("TOTAL")->AsFloat(), 500);
+        EXPECT_EQ(c.run(t), c.names);
+        // The filter weighed other records: the one shown keeps its total.
+        if (t.Locate("ID", 2)) {
+            EXPECT_DOUBLE_EQ(t.FieldByName("TOTAL")->AsFloat(), 150);
+        }
+        t.First();
+        EXPECT_DOUBLE_EQ(t.FieldByName("TOTAL")->AsFloat(),
+                         t.FieldByName("QTY")->AsInteger() * t.FieldByName("PRICE")->AsFloat());
+    }
+}

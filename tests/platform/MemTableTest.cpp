@@ -20,6 +20,7 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <QtEndian>
@@ -405,6 +406,87 @@ TEST(MemTable, ClonesShareRecordsButKeepTheirOwnOrderFilterAndPosition)
     EXPECT_THROW(clone.CloneCursor(&clone), EDatabaseError);
     EXPECT_THROW(clone.CopyDataSet(&clone), EDatabaseError);
     EXPECT_EQ(Names(clone), "e b");
+}
+
+// The table's records replaced by a load or by a copy that takes another
+// dataset's structure: its clones showed the records the table no longer
+// had, and their changes went to no table. A clone of the same fields
+// follows the new records, as after a refresh, in its own order and
+// filter; one whose fields the new records do not have is closed. Any
+// cursor over the records may be the one that replaces them.
+TEST(MemTable, ClonesFollowRecordsLoadedOrCopiedWithTheirStructure)
+{
+    TempExeFolder folder;
+    auto same = MakePeopleTable();
+    same->Open();
+    AddPerson(*same, 7, "x");
+    AddPerson(*same, 8, "y");
+    const QByteArray sameBytes = same->SaveToBytes();
+    const QString sameFile = folder.File("same.fds");
+    same->SaveToFile(sameFile);
+    TMemTable other;
+    other.FieldDefs().Add("CODE", ftString, 5);
+    other.Open();
+    other.AppendRecord({"k"});
+    const QByteArray otherBytes = other.SaveToBytes();
+    const QString otherFile = folder.File("other.fds");
+    other.SaveToFile(otherFile);
+
+    struct TCase {
+        const char* what;
+        std::function<void(TMemTable&)> replace;
+        bool follows;
+    };
+    const TCase cases[] = {
+        {"loaded from bytes", [&](TMemTable& t) { t.LoadFromBytes(sameBytes); }, true},
+        {"loaded from a file", [&](TMemTable& t) { t.LoadFromFile(sameFile); }, true},
+        {"copied with its structure", [&](TMemTable& t) { t.CopyDataSet(same.get()); }, true},
+        {"loaded from bytes of other fields", [&](TMemTable& t) { t.LoadFromBytes(otherBytes); }, false},
+        {"loaded from a file of other fields", [&](TMemTable& t) { t.LoadFromFile(otherFile); }, false},
+        {"copied with another structure", [&](TMemTable& t) { t.CopyDataSet(&other); }, false},
+    };
+    for (const TCase& c : cases) {
+        for (const bool byClone : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (byClone ? ", by a clone" : ", by the table"));
+            auto t = MakePeopleTable();
+            t->Open();
+            for (int id = 1; id <= 3; ++id)
+                AddPerson(*t, id, QString(QChar('a' + id - 1)));
+            TMemTable clone, second;
+            clone.CloneCursor(t.get());
+            second.CloneCursor(&clone);
+            second.SetIndexFieldNames("NAME:D");
+            // A load is refused while another cursor edits; a copy goes on.
+            const bool copy = std::string_view(c.what).starts_with("copied");
+            if (copy) {
+                second.Last();
+                second.Edit();
+                second.FieldByName("NAME")->SetAsString("z");
+            }
+            TMemTable& replacing = byClone ? clone : *t;
+            TMemTable& watching = byClone ? *t : clone;
+
+            c.replace(replacing);
+            ASSERT_TRUE(replacing.Active());
+            for (TMemTable* cursor : {&watching, &second}) {
+                EXPECT_EQ(cursor->Active(), c.follows);
+                if (c.follows) {
+                    EXPECT_EQ(cursor->State(), dsBrowse) << "the edit of a record gone ends";
+                    EXPECT_EQ(cursor->Store(), replacing.Store());
+                }
+            }
+            if (!c.follows)
+                continue;
+            EXPECT_EQ(Names(second), "y x") << "a clone keeps its order";
+            EXPECT_EQ(Names(*t), "x y");
+            EXPECT_EQ(Names(clone), "x y");
+            // Changes through any of them reach the others.
+            AddPerson(second, 9, "w");
+            EXPECT_EQ(Names(*t), "x y w");
+            EXPECT_EQ(Names(clone), "x y w");
+            EXPECT_EQ(Names(second), "y x w");
+        }
+    }
 }
 
 TEST(MemTable, EmptyDataSetKeepsTheStructure)
@@ -1684,14 +1766,15 @@ TEST(MemTable, SearchesFromTheFilterHandlerReadEachRecordsCalculatedValues)
     t->SetFiltered(true);
     ASSERT_FALSE(seen.empty());
     const QStringList names{"Ana", "ana", "Bogdan", "Dan", "Ana"};
+    const QVariant labels[] = {"Ana-Iasi", "ana-Cluj", "Bogdan-Iasi", QVariant(), "Ana-Cluj"};
     for (size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].byLabel, QVariant(3));
         EXPECT_EQ(seen[i].byName, QVariant(5));
         EXPECT_EQ(seen[i].label, QVariant(QVariantList{"ana-Cluj", 4}));
-        // The filter reads calculated fields as null and the stored ones of
-        // the record it weighs.
-        EXPECT_EQ(seen[i].labelAfter, QVariant());
+        // The filter reads the calculated and the stored fields of the
+        // record it weighs.
+        EXPECT_EQ(seen[i].labelAfter, labels[i % 5]);
         EXPECT_EQ(seen[i].nameAfter, QVariant(names[int(i % 5)]));
     }
     EXPECT_EQ(t->RecordCount(), 4);
