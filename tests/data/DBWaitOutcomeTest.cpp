@@ -220,7 +220,10 @@ TEST_F(DBWaitOutcome, AnErrorOfATimerDuringTheWaitIsShownAfterIt)
 // gives up what runs inside its wait before that wait counts as ended. Only
 // the give-up goes unsaid: a failure of its own that another session meets
 // in the same wait after the bound or Renunt (its answer past the size
-// bound, its link broken) is said.
+// bound, its link broken) is said. Inside a call on a worker a statement
+// begun after its Renunt is given up as it begins, unless what it meets is
+// there at once: there the link breaks before the statement, as a server
+// that broke it while the operator waited.
 TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
 {
     InstallGlobalExceptionHandler();
@@ -318,6 +321,13 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
                     if (!own)
                         throw;
                 }
+                // The link breaks before the statement: broken only when the
+                // proxy's thread got to the statement, it would be met only
+                // if a busy machine let that thread run within the driver's
+                // first moment of the wait, past which the statement is
+                // given up as it begins.
+                if (c.OnWorker)
+                    EXPECT_TRUE(failing.Cut());
                 other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_own_failure"));
             });
             if (worker) {

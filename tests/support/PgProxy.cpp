@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -166,6 +167,7 @@ struct PgProxy::State {
     int Stop = -1; // eventfd: the proxy is going
     std::mutex Lock;
     std::vector<std::thread> Threads;
+    std::vector<int> Clients; // the clients' sockets still open (Cut), under Lock
 
     // Writes all of bytes to a nonblocking socket; false when it closed or the proxy stops.
     bool WriteAll(int fd, const char* data, qint64 size)
@@ -338,12 +340,21 @@ struct PgProxy::State {
     {
         if (How.How == Mode::Drop) {
             Owner->FTriggered = true;
-            close(client);
+            Closed(client);
             return;
         }
         const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         Session(client, server);
         close(server);
+        Closed(client);
+    }
+
+    // Under the lock, so that Cut never looks at a number the system gave
+    // to another file meanwhile.
+    void Closed(int client)
+    {
+        std::lock_guard<std::mutex> lock(Lock);
+        std::erase(Clients, client);
         close(client);
     }
 
@@ -574,6 +585,7 @@ struct PgProxy::State {
             if (client < 0)
                 continue;
             std::lock_guard<std::mutex> lock(Lock);
+            Clients.push_back(client);
             Threads.emplace_back([this, client] { Serve(client); });
         }
     }
@@ -596,6 +608,32 @@ PgProxy::PgProxy(Behaviour behaviour) : FState(std::make_unique<State>())
     FPort = ntohs(address.sin_port);
     std::lock_guard<std::mutex> lock(FState->Lock);
     FState->Threads.emplace_back([state = FState.get()] { state->Listen(); });
+}
+
+bool PgProxy::Cut()
+{
+    std::lock_guard<std::mutex> lock(FState->Lock);
+    for (const int client : FState->Clients)
+        shutdown(client, SHUT_RDWR);
+    // The client's side took the end once it acknowledged it: the session
+    // threads, which close their sockets under the lock, wait till then. A
+    // far bound: the acknowledgement may be put off a little (a delayed
+    // one), and a busy machine puts off the rest.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (const int client : FState->Clients)
+        for (;;) {
+            tcp_info info{};
+            socklen_t size = sizeof info;
+            if (getsockopt(client, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+                return false;
+            const int state = info.tcpi_state;
+            if (state != TCP_FIN_WAIT1 && state != TCP_LAST_ACK && state != TCP_CLOSING)
+                break;
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    return true;
 }
 
 PgProxy::~PgProxy()

@@ -79,6 +79,13 @@ public:
     qint64 BytesSentAfter() const { return FSentAfter; }
     // The cancel requests that reached the proxy.
     int CancelRequests() const { return FCancels; }
+    // Breaks the link of every client connected now, whatever the mode (a
+    // server or firewall that broke it at a moment the test picks, not when
+    // the proxy's threads get to a statement), and returns once each
+    // client's side has it: what a client sends or reads after this meets
+    // the broken link at once. False when a client's side had not taken it
+    // after two minutes.
+    bool Cut();
 
 private:
     struct State;
