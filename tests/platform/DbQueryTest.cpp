@@ -1258,3 +1258,64 @@ TEST_F(DbQuery, NextShowsWhatMovingByOneShows)
         EXPECT_EQ(walk(c, [](TDBQuery& q) { q.Next(); }), general);
     }
 }
+
+// Rows read on demand (and read again by a refresh) go into the store the
+// query and its clones read, moving its slots as it grows: the query and a
+// clone each standing on a record they read keep its slot for the record's
+// other reads. After each way of reading more, both read every field of
+// their record as the general read does there.
+TEST_F(DbQuery, EveryCursorReadsItsRecordAsTheGeneralReadAsRowsAreReadOnDemand)
+{
+    auto q = Query(QStringLiteral("SELECT g AS n, 'rând ' || g AS s, date '2024-02-27' + g AS d "
+                                  "FROM generate_series(1, 3000) g ORDER BY g"));
+    q->FetchOptions().Mode = fmOnDemand;
+    q->FetchOptions().RowsetSize = 40;
+    q->Open();
+    TMemTable clone;
+    clone.CloneCursor(q.get());
+    // Each field's own reads beside the general read, twice (the second
+    // from the slot the first kept); answers the record's n.
+    const auto readsAsGeneral = [](TDataSet& t) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (TField* f : t.Fields()) {
+                SCOPED_TRACE(f->FieldName().toStdString());
+                const QVariant general = t.GetFieldValue(f);
+                EXPECT_EQ(f->Value(), general);
+                if (f->FieldName() == "s")
+                    EXPECT_EQ(f->AsString(), general.toString());
+            }
+        }
+        EXPECT_EQ(t.FieldByName(QStringLiteral("n"))->AsInteger(), t.GetFieldValue(t.FieldByName(QStringLiteral("n"))).toInt());
+        return t.FieldByName(QStringLiteral("n"))->AsInteger();
+    };
+    struct TCase {
+        const char* read;
+        std::function<void()> make;
+        // The record's n each cursor then stands on.
+        int queryAt, cloneAt;
+    } cases[] = {
+        {"the next rowset", [&] { EXPECT_TRUE(q->FetchNext()); }, 40, 7},
+        {"a walk past the rows read", [&] {
+             while (q->RecordCount() < 500 && !q->Eof())
+                 q->Next();
+             q->SetRecNo(40);
+         }, 40, 7},
+        {"every row", [&] { q->FetchAll(); }, 40, 7},
+        {"all again by a refresh", [&] {
+             q->Refresh();
+             q->SetRecNo(40);
+             ASSERT_TRUE(clone.Locate(QStringLiteral("n"), 7, {}));
+         }, 40, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.read);
+        q->SetRecNo(40);
+        ASSERT_TRUE(clone.Locate(QStringLiteral("n"), 7, {}));
+        EXPECT_EQ(readsAsGeneral(*q), 40);
+        EXPECT_EQ(readsAsGeneral(clone), 7);
+        c.make();
+        EXPECT_EQ(readsAsGeneral(*q), c.queryAt);
+        EXPECT_EQ(readsAsGeneral(clone), c.cloneAt);
+    }
+    EXPECT_EQ(q->RecordCount(), 40);
+}

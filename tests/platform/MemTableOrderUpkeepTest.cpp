@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -289,5 +290,84 @@ TEST(MemTableOrderUpkeep, SeveralOrdersStayRightUnderRandomChanges)
         }
         for (const TRow& r : model)
             ASSERT_TRUE(byN.Locate("ID", r.Id)) << r.Id;
+    }
+}
+
+// A cursor's order of thousands of records lies in chunks, and a read in
+// sequence keeps the chunk it read last. Another cursor's changes put
+// records into that chunk (splitting it when full), before it and after
+// it, and take them out, while this cursor stands in the middle of it: at
+// each, this cursor stays on its record, reads it as the general read
+// does, steps to its neighbours and walks the records as they now are.
+TEST(MemTableOrderUpkeep, ASortedCursorOfManyChunksReadsItsOrderAfterEachChangeByAnother)
+{
+    TMemTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NAME", ftString, 20);
+    t.Open();
+    std::set<int> ids;
+    // Even IDs, appended out of order: the natural order is not the sorted one.
+    for (int i = 0; i < 6000; ++i) {
+        const int id = 2 * ((i * 2039) % 6000) + 2;
+        t.AppendRecord({id, QStringLiteral("n%1").arg(id)});
+        ids.insert(id);
+    }
+    t.SetIndexFieldNames("ID");
+    TMemTable other;
+    other.CloneCursor(&t);
+    const auto put = [&](int id) {
+        other.AppendRecord({id, QStringLiteral("n%1").arg(id)});
+        ids.insert(id);
+    };
+    const auto takeOut = [&](int id) {
+        ASSERT_TRUE(other.Locate("ID", id));
+        other.Delete();
+        ids.erase(id);
+    };
+    struct TStep {
+        const char* change;
+        std::function<void()> make;
+    } steps[] = {
+        {"put just before it, splitting its full chunk", [&] { put(5001); }},
+        {"put just after it", [&] { put(5003); }},
+        {"put into the first chunk", [&] { put(11); }},
+        {"put into the last chunk", [&] { put(11999); }},
+        {"taken out of the first chunk", [&] { takeOut(12); }},
+        {"taken out just before it", [&] { takeOut(4998); }},
+        {"a run put before it, past a chunk's size",
+         [&] {
+             for (int id = 101; id < 101 + 2 * 2100; id += 2)
+                 put(id);
+         }},
+        {"the run taken out again",
+         [&] {
+             for (int id = 101; id < 101 + 2 * 2100; id += 2)
+                 takeOut(id);
+         }},
+    };
+    ASSERT_TRUE(t.Locate("ID", 5000));
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.change);
+        // Reads in sequence just made around the record: its chunk kept.
+        t.Prior();
+        t.Next();
+        ASSERT_EQ(t.FieldByName("ID")->AsInteger(), 5000);
+        s.make();
+        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 5000);
+        EXPECT_EQ(t.FieldByName("NAME")->AsString(), t.GetFieldValue(t.FieldByName("NAME")).toString());
+        const auto at = ids.find(5000);
+        t.Next();
+        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *std::next(at));
+        t.Prior();
+        t.Prior();
+        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), *std::prev(at));
+        EXPECT_EQ(t.RecNo(), int(std::distance(ids.begin(), at)));
+        std::vector<int> walked;
+        const TBookmark mark = t.GetBookmark();
+        for (t.First(); !t.Eof(); t.Next())
+            walked.push_back(t.FieldByName("ID")->AsInteger());
+        EXPECT_EQ(walked, std::vector<int>(ids.begin(), ids.end()));
+        t.GotoBookmark(mark);
+        t.Next();
     }
 }

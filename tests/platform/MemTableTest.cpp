@@ -4365,6 +4365,103 @@ TEST(MemTable, ReadsFollowTheRecordWhenTheStoresSlotsMoveUntold)
     EXPECT_EQ(t->FieldByName("D")->Value(), date);
 }
 
+// The record's slot a cursor keeps for the reads of its record is let go by
+// the store when its slots move, in every cursor then over it: however the
+// cursor came to read the store (cloned, its source closed or gone since,
+// after reading another store, a store loaded), beside a cursor over it
+// destroyed before, and when the store is emptied and filled anew. A reader
+// then adds records untold until the slots move and changes the record the
+// cursor stands on: its reads answer as the general read does, the record
+// as it is now.
+TEST(MemTable, ReadsFollowTheRecordWhenTheSlotsMoveUnderEveryCursorOverTheStore)
+{
+    struct TCase {
+        const char* cursor;
+        // Answers the cursor that reads t's records (made from t or beside it).
+        std::function<TMemTable&(std::unique_ptr<TMemTable>& t, TMemTable& clone)> make;
+        bool emptiedFirst = false;
+    } cases[] = {
+        {"the table itself", [](std::unique_ptr<TMemTable>& t, TMemTable&) -> TMemTable& { return *t; }},
+        {"a clone",
+         [](std::unique_ptr<TMemTable>& t, TMemTable& clone) -> TMemTable& {
+             clone.CloneCursor(t.get());
+             return clone;
+         }},
+        {"a clone whose source closed since",
+         [](std::unique_ptr<TMemTable>& t, TMemTable& clone) -> TMemTable& {
+             clone.CloneCursor(t.get());
+             t->Close();
+             return clone;
+         }},
+        {"a clone whose source is gone",
+         [](std::unique_ptr<TMemTable>& t, TMemTable& clone) -> TMemTable& {
+             clone.CloneCursor(t.get());
+             t.reset();
+             return clone;
+         }},
+        {"a clone that read another table's store before",
+         [](std::unique_ptr<TMemTable>& t, TMemTable& clone) -> TMemTable& {
+             auto other = LaidOutTable({"ID", "NAME", "D"}, 4, 50);
+             clone.CloneCursor(other.get());
+             TWalkReads r;
+             ReadRecord(clone, r);
+             clone.CloneCursor(t.get());
+             return clone;
+         }},
+        {"a table that loaded its store",
+         [](std::unique_ptr<TMemTable>& t, TMemTable& clone) -> TMemTable& {
+             clone.CloneCursor(t.get());
+             TWalkReads r;
+             ReadRecord(clone, r);
+             t->LoadFromBytes(t->SaveToBytes());
+             return *t;
+         }},
+        {"the table, beside a clone destroyed",
+         [](std::unique_ptr<TMemTable>& t, TMemTable&) -> TMemTable& {
+             auto gone = std::make_unique<TMemTable>();
+             gone->CloneCursor(t.get());
+             TWalkReads r;
+             ReadRecord(*gone, r);
+             ReadRecord(*gone, r);
+             return *t;
+         }},
+        {"a clone, the store emptied and filled anew",
+         [](std::unique_ptr<TMemTable>& t, TMemTable& clone) -> TMemTable& {
+             clone.CloneCursor(t.get());
+             return clone;
+         },
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        auto t = LaidOutTable({"ID", "NAME", "D"}, 3);
+        TMemTable clone;
+        TMemTable& x = c.make(t, clone);
+        x.First();
+        // Read twice: the fields' plans are made, then the record's slot kept.
+        TWalkReads before;
+        ReadRecord(x, before);
+        ReadRecord(x, before);
+        EXPECT_EQ(before.Own, before.General);
+        const std::shared_ptr<TRecordStore> store = x.Store();
+        // Emptied untold, the first record comes back as record 0, where
+        // the cursor stands, in slots of their own.
+        if (c.emptiedFirst)
+            store->Clear();
+        for (int id = c.emptiedFirst ? 1 : 4; id <= 300; ++id)
+            store->Add(QVariantList{id, QStringLiteral("nume %1").arg(id), QDate(2024, 2, 27).addDays(id)});
+        const QVariant id(77), name(QStringLiteral("schimbat")), date(QDate(2001, 1, 1));
+        const QVariant* values[] = {&id, &name, &date};
+        store->Update(0, values);
+        TWalkReads r;
+        ReadRecord(x, r);
+        EXPECT_EQ(r.Own, r.General);
+        EXPECT_EQ(x.FieldByName("ID")->AsInteger(), 77);
+        EXPECT_EQ(x.FieldByName("NAME")->AsString(), "schimbat");
+        EXPECT_EQ(x.FieldByName("D")->Value(), date);
+    }
+}
+
 // Reads kept quick by a cursor that browses (the column's place, the
 // record's slot) meet every other way a read answers: the edit buffer, the
 // record a filter weighs or a calculation reads, the row a grid paints, and

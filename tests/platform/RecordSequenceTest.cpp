@@ -98,6 +98,13 @@ TEST(RecordSequence, ReadsAnswerTheRecordsAsTheyAreAfterEachChange)
              want = Numbers(100, 500);
              s.Assign(want);
          }},
+        {"assigned anew, as long, read where it was read before",
+         [](TRecordSequence& s, std::vector<quint32>& want) {
+             (void)s[100];
+             want = Numbers(6144, 70000);
+             s.Assign(want);
+             EXPECT_EQ(s[100], 70100u);
+         }},
         {"cleared, then filled again",
          [](TRecordSequence& s, std::vector<quint32>& want) {
              (void)s[1];
