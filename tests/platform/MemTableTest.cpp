@@ -489,6 +489,45 @@ TEST(MemTable, ClonesFollowRecordsLoadedOrCopiedWithTheirStructure)
     }
 }
 
+// A table copying one of its own clones with the structure (its filtered
+// or ranged rows kept as the table's): the copy read the clone after the
+// clone had followed the table to its new records, still empty, and the
+// table was left with none. The clone, read from the records it showed,
+// follows to the copy afterwards.
+TEST(MemTable, CopyingItsOwnCloneWithItsStructureKeepsTheClonesRows)
+{
+    const struct {
+        const char* what;
+        std::function<void(TMemTable&)> narrow;
+        const char* rows;
+    } cases[] = {
+        {"a plain clone", [](TMemTable&) {}, "a b c"},
+        {"a filtered clone",
+         [](TMemTable& c) {
+             c.SetFilter("ID <> 2");
+             c.SetFiltered(true);
+         },
+         "a c"},
+        {"a clone in another order", [](TMemTable& c) { c.SetIndexFieldNames("NAME:D"); }, "c b a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = MakePeopleTable();
+        t->Open();
+        for (int id = 1; id <= 3; ++id)
+            AddPerson(*t, id, QString(QChar('a' + id - 1)));
+        TMemTable clone;
+        clone.CloneCursor(t.get());
+        c.narrow(clone);
+
+        t->CopyDataSet(&clone);
+        EXPECT_EQ(Names(*t), c.rows);
+        ASSERT_TRUE(clone.Active());
+        EXPECT_EQ(clone.Store(), t->Store()) << "the clone follows the copy";
+        EXPECT_EQ(clone.RecordCount(), t->RecordCount());
+    }
+}
+
 TEST(MemTable, EmptyDataSetKeepsTheStructure)
 {
     auto t = MakePeopleTable();
