@@ -1068,7 +1068,14 @@ void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName
     Close();
     FieldDefs() = store->FieldDefs();
     FPendingStore = std::move(store);
-    Open();
+    // An open that raised (an event handler) still lets the others go with
+    // the records: left, they showed those the table had let go.
+    try {
+        Open();
+    } catch (...) {
+        TakeAlong(others);
+        throw;
+    }
     TakeAlong(others);
 }
 

@@ -523,8 +523,43 @@ TEST(MemTable, CopyingItsOwnCloneWithItsStructureKeepsTheClonesRows)
         t->CopyDataSet(&clone);
         EXPECT_EQ(Names(*t), c.rows);
         ASSERT_TRUE(clone.Active());
-        EXPECT_EQ(clone.Store(), t->Store()) << "the clone follows the copy";
+        EXPECT_TRUE(clone.Store() == t->Store()) << "the clone follows the copy";
         EXPECT_EQ(clone.RecordCount(), t->RecordCount());
+    }
+}
+
+// A load whose open raised (an event handler of the table): the clones
+// were left on the records the table had let go. They follow the table
+// as it was left: over the new records when it opened, closed when not.
+TEST(MemTable, ClonesFollowALoadWhoseOpenRaised)
+{
+    auto source = MakePeopleTable();
+    source->Open();
+    AddPerson(*source, 7, "x");
+    const QByteArray bytes = source->SaveToBytes();
+    const auto raise = [](TDataSet*) { throw std::runtime_error("refused"); };
+    const struct {
+        const char* what;
+        TDataSet::TDataSetNotifyEvent TDataSet::*event;
+        bool opened;
+    } cases[] = {{"before the open", &TDataSet::BeforeOpen, false}, {"after the open", &TDataSet::AfterOpen, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = MakePeopleTable();
+        t->Open();
+        for (int id = 1; id <= 3; ++id)
+            AddPerson(*t, id, QString(QChar('a' + id - 1)));
+        TMemTable clone;
+        clone.CloneCursor(t.get());
+        (*t).*c.event = raise;
+
+        EXPECT_THROW(t->LoadFromBytes(bytes), std::runtime_error);
+        ASSERT_EQ(t->Active(), c.opened);
+        EXPECT_EQ(clone.Active(), c.opened) << "no clone over records the table let go";
+        if (c.opened) {
+            EXPECT_TRUE(clone.Store() == t->Store());
+            EXPECT_EQ(Names(clone), "x");
+        }
     }
 }
 
