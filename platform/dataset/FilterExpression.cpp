@@ -566,9 +566,7 @@ bool CompareAny(const QVariant& a, const QVariant& b, bool caseInsensitive, int&
             result = Order(na.toLongLong(), nb.toLongLong());
             return true;
         }
-        // As SQL servers order them: NaN equals NaN and follows every number.
-        const double x = na.toDouble(), y = nb.toDouble();
-        result = std::isnan(x) || std::isnan(y) ? int(std::isnan(x)) - int(std::isnan(y)) : Order(x, y);
+        result = CompareDoubles(na.toDouble(), nb.toDouble());
         return true;
     }
     const int c = Text(a).compare(Text(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);

@@ -897,8 +897,12 @@ void TMemTable::CopyDataSet(TDataSet* source, TCopyDataSetOptions options)
         DatabaseError(QStringLiteral("Cannot copy from a closed dataset"), this);
     if (source == this)
         DatabaseError(QStringLiteral("Cannot copy a table into itself"), this);
+    // The other cursors follow once the records are in: taken along before,
+    // the source, when it is one of them (a clone), was read from the new
+    // records, still empty, and the copy made none.
+    std::vector<QPointer<TMemTable>> others;
     if (options.testFlag(coStructure)) {
-        const std::vector<QPointer<TMemTable>> others = OtherCursors();
+        others = OtherCursors();
         Close();
         FieldDefs().Clear();
         for (TField* f : source->Fields()) {
@@ -908,13 +912,14 @@ void TMemTable::CopyDataSet(TDataSet* source, TCopyDataSetOptions options)
             def.Precision = f->Precision();
         }
         CreateDataSet();
-        TakeAlong(others);
     } else if (!Active()) {
         CreateDataSet();
     }
     CheckBrowseMode();
-    if (!options.testFlag(coAppend))
+    if (!options.testFlag(coAppend)) {
+        TakeAlong(others);
         return;
+    }
     QList<TField*> from;
     for (int c = 0; c < FStore->ColumnCount(); ++c)
         from << source->FindField(FStore->FieldDefs()[c].Name);
@@ -939,12 +944,14 @@ void TMemTable::CopyDataSet(TDataSet* source, TCopyDataSetOptions options)
         BuildView();
         ChangedByThisCursor(TStoreChange::Reset);
         Resync(0);
+        TakeAlong(others);
         throw;
     }
     source->EnableControls();
     BuildView();
     ChangedByThisCursor(TStoreChange::Reset);
     Resync(0);
+    TakeAlong(others);
 }
 
 void TMemTable::CloneCursor(TMemTable* source, bool reset, bool keepSettings)
@@ -1061,7 +1068,14 @@ void TMemTable::LoadFromBytes(const QByteArray& bytes, const QString& sourceName
     Close();
     FieldDefs() = store->FieldDefs();
     FPendingStore = std::move(store);
-    Open();
+    // An open that raised (an event handler) still lets the others go with
+    // the records: left, they showed those the table had let go.
+    try {
+        Open();
+    } catch (...) {
+        TakeAlong(others);
+        throw;
+    }
     TakeAlong(others);
 }
 

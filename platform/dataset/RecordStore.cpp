@@ -768,7 +768,7 @@ int TRecordStore::CompareWords(int column, quint64 a, quint64 b, bool caseInsens
 {
     switch (Kind(column)) {
     case vkFloat:
-        return Cmp(WordToDouble(a), WordToDouble(b));
+        return CompareDoubles(WordToDouble(a), WordToDouble(b));
     case vkText:
         return CompareStoredTexts(TextAt(a), TextAt(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     case vkBytes:
@@ -841,7 +841,7 @@ int TRecordStore::CompareScalarKey(quint32 record, int column, const TStoreKey& 
     case vkBytes:
         return CompareBytes(BytesViewAt(w), key.Bytes);
     case vkFloat:
-        return Cmp(WordToDouble(w), key.Number);
+        return CompareDoubles(WordToDouble(w), key.Number);
     case vkScaled:
         if (key.ByNumber)
             return Cmp(double(qint64(w)) / double(Scale(column)), key.Number);

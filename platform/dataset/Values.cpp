@@ -2,6 +2,8 @@
 
 #include "platform/dataset/Field.h"
 
+#include <cmath>
+
 namespace {
 
 bool IsText(const QVariant& v)
@@ -75,6 +77,12 @@ bool IsNullDateOrTime(const QVariant& value)
     }
 }
 
+int CompareDoubles(double a, double b)
+{
+    const bool na = std::isnan(a), nb = std::isnan(b);
+    return na || nb ? int(na) - int(nb) : Order(a, b);
+}
+
 int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
     if (IsText(a) && IsText(b)) {
@@ -85,7 +93,7 @@ int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
     if (IsNumber(a) && IsNumber(b)) {
         if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double)
             return Order(a.toLongLong(), b.toLongLong());
-        return Order(a.toDouble(), b.toDouble());
+        return CompareDoubles(a.toDouble(), b.toDouble());
     }
     if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
         return Order(a.toDate(), b.toDate());

@@ -30,6 +30,12 @@ QDateTime WallClockFromMs(qint64 ms);
 // date-time field reads (TField::AsDateTime).
 bool IsNullDateOrTime(const QVariant& value);
 
+// Orders two floats as SQL servers do: NaN (a PostgreSQL float8 or
+// numeric holds it) equals NaN and follows every number. Compared as
+// plain doubles it was equal to every number, and a sort on the column
+// had no order to keep, a search for a number stopped at it.
+int CompareDoubles(double a, double b);
+
 // Orders two non-null values of the same field: numbers by value, texts by
 // code point (or folded case), dates and times in time order (wall clocks).
 int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive);

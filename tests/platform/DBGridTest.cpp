@@ -287,3 +287,52 @@ TEST(DBGrid, FilteredOnACalculatedFieldShowsTheRowsThatPass)
     grid.render(&image);
     ASSERT_TRUE(image.save(ArtifactFile(QStringLiteral("dbgrid_filtered_on_a_total.png"))));
 }
+
+// A grid over a clone whose table loads other records shows them (it went
+// on showing the rows the table had let go); when the records loaded have
+// other fields the clone closes and its grid shows no rows.
+TEST(DBGrid, OverACloneShowsTheRecordsItsTableLoads)
+{
+    const auto records = [](std::initializer_list<const char*> fields, std::initializer_list<QVariantList> rows) {
+        TMemTable t;
+        for (const char* name : fields)
+            t.FieldDefs().Add(QLatin1String(name), ftString, 12);
+        t.Open();
+        for (const QVariantList& row : rows)
+            t.AppendRecord(row);
+        return t.SaveToBytes();
+    };
+    const QByteArray same = records({"ITEM", "PLACE"}, {{"drill", "shelf 2"}, {"saw", "shelf 9"}});
+    const QByteArray other = records({"CODE"}, {{"k1"}});
+    const struct {
+        const char* what;
+        const QByteArray& bytes;
+        bool open;
+        const char* items;
+        const char* picture;
+    } cases[] = {{"the same fields", same, true, "drill saw", "dbgrid_over_a_clone_loaded.png"},
+                 {"other fields", other, false, "", "dbgrid_over_a_clone_closed.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemTable t;
+        t.LoadFromBytes(records({"ITEM", "PLACE"}, {{"bolts", "box 1"}, {"nuts", "box 4"}, {"washers", "box 7"}}));
+        TMemTable clone;
+        clone.CloneCursor(&t);
+        TDataSource source;
+        source.SetDataSet(&clone);
+        TCustomDBGrid grid;
+        grid.resize(360, 120);
+        grid.SetDataSource(&source);
+        grid.show();
+        ASSERT_EQ(grid.DataLink()->RecordCount(), 3);
+
+        t.LoadFromBytes(c.bytes);
+        ASSERT_EQ(clone.Active(), c.open);
+        EXPECT_EQ(grid.DataLink()->RecordCount(), c.open ? 2 : 0);
+        if (c.open)
+            EXPECT_EQ(Names(clone, "ITEM"), c.items);
+        QImage image(grid.size(), QImage::Format_ARGB32);
+        grid.render(&image);
+        ASSERT_TRUE(image.save(ArtifactFile(QLatin1String(c.picture))));
+    }
+}

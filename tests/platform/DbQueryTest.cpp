@@ -522,6 +522,59 @@ TEST_F(DbQuery, NaNAndInfinitiesOfANumericLeaveTheOtherRowsReadable)
     }
 }
 
+// A float's NaN (float8, or a wide numeric read as a float) was equal to
+// every number on the client: a sort on the column had no order to keep
+// (numbers around a NaN came out of order) and a search for a number
+// stopped at a NaN. It orders as the server orders it: after every number,
+// equal to itself; the client's sort shows the server's order.
+TEST_F(DbQuery, NaNInAFloatColumnSortsAsTheServerSortsIt)
+{
+    // Many rows, NaN among them all along, so that the sort compares them
+    // every way it can; a float8 and an unbounded numeric alike.
+    Conn->ExecSQL(QStringLiteral(
+        "CREATE TABLE nan_order AS SELECT i AS id, v::float8 AS f, v::numeric AS n FROM (SELECT i, CASE "
+        "WHEN i % 5 = 2 THEN 'NaN' WHEN i % 11 = 7 THEN NULL WHEN i = 13 THEN 'Infinity' "
+        "WHEN i = 29 THEN '-Infinity' ELSE ((i * 37) % 53 - 20.5)::text END AS v "
+        "FROM generate_series(0, 59) AS i) AS s"));
+    const auto column = [](TDBQuery& q, const QString& name) {
+        QStringList values;
+        for (q.First(); !q.Eof(); q.Next())
+            values << (q.FieldByName(name)->IsNull() ? QStringLiteral("null") : q.FieldByName(name)->AsString());
+        return values.join(QLatin1Char(' ')).toStdString();
+    };
+    const struct {
+        const char* index;
+        const char* serverOrder;
+    } orders[] = {{"%1", "%1 NULLS FIRST, id"}, {"%1:D", "%1 DESC NULLS LAST, id"}, {"%1;id", "%1 NULLS FIRST, id"}};
+    for (const QString name : {QStringLiteral("f"), QStringLiteral("n")}) {
+        auto q = Query(QStringLiteral("SELECT id, f, n FROM nan_order"));
+        q->Open();
+        ASSERT_EQ(q->FieldByName(name)->DataType(), ftFloat);
+        for (const auto& o : orders) {
+            SCOPED_TRACE((name + QLatin1Char(' ') + QLatin1String(o.index)).toStdString());
+            auto server = Query(QStringLiteral("SELECT id, f, n FROM nan_order ORDER BY ") +
+                                QString::fromLatin1(o.serverOrder).arg(name));
+            server->Open();
+            q->SetIndexFieldNames(QString::fromLatin1(o.index).arg(name));
+            EXPECT_EQ(column(*q, name), column(*server, name));
+        }
+        // A number is found in its row in every order, never a NaN for it,
+        // as the first key or after another.
+        for (const QString& index : {QString(), name, name + QLatin1String(":D"), QStringLiteral("id")}) {
+            SCOPED_TRACE(index.toStdString());
+            q->SetIndexFieldNames(index);
+            for (const double key : {-20.5, 31.5}) {
+                SCOPED_TRACE(key);
+                ASSERT_TRUE(q->Locate(name, key));
+                EXPECT_EQ(q->FieldByName(name)->AsFloat(), key);
+            }
+            EXPECT_FALSE(q->Locate(name, 1000.0)) << "no row holds it: a NaN is no match";
+            EXPECT_FALSE(q->Locate(QStringLiteral("id;") + name, QVariantList{2, 1000.0})) << "row 2 holds NaN";
+            EXPECT_TRUE(q->Locate(QStringLiteral("id;") + name, QVariantList{0, -20.5}));
+        }
+    }
+}
+
 // A query's filter that weighs a calculated field sees what each row shows,
 // on PostgreSQL and SQLite alike: set while open, set before the rows are
 // read (on demand too, as later rows come) and after the rows are read

@@ -489,6 +489,80 @@ TEST(MemTable, ClonesFollowRecordsLoadedOrCopiedWithTheirStructure)
     }
 }
 
+// A table copying one of its own clones with the structure (its filtered
+// or ranged rows kept as the table's): the copy read the clone after the
+// clone had followed the table to its new records, still empty, and the
+// table was left with none. The clone, read from the records it showed,
+// follows to the copy afterwards.
+TEST(MemTable, CopyingItsOwnCloneWithItsStructureKeepsTheClonesRows)
+{
+    const struct {
+        const char* what;
+        std::function<void(TMemTable&)> narrow;
+        const char* rows;
+    } cases[] = {
+        {"a plain clone", [](TMemTable&) {}, "a b c"},
+        {"a filtered clone",
+         [](TMemTable& c) {
+             c.SetFilter("ID <> 2");
+             c.SetFiltered(true);
+         },
+         "a c"},
+        {"a clone in another order", [](TMemTable& c) { c.SetIndexFieldNames("NAME:D"); }, "c b a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = MakePeopleTable();
+        t->Open();
+        for (int id = 1; id <= 3; ++id)
+            AddPerson(*t, id, QString(QChar('a' + id - 1)));
+        TMemTable clone;
+        clone.CloneCursor(t.get());
+        c.narrow(clone);
+
+        t->CopyDataSet(&clone);
+        EXPECT_EQ(Names(*t), c.rows);
+        ASSERT_TRUE(clone.Active());
+        EXPECT_TRUE(clone.Store() == t->Store()) << "the clone follows the copy";
+        EXPECT_EQ(clone.RecordCount(), t->RecordCount());
+    }
+}
+
+// A load whose open raised (an event handler of the table): the clones
+// were left on the records the table had let go. They follow the table
+// as it was left: over the new records when it opened, closed when not.
+TEST(MemTable, ClonesFollowALoadWhoseOpenRaised)
+{
+    auto source = MakePeopleTable();
+    source->Open();
+    AddPerson(*source, 7, "x");
+    const QByteArray bytes = source->SaveToBytes();
+    const auto raise = [](TDataSet*) { throw std::runtime_error("refused"); };
+    const struct {
+        const char* what;
+        TDataSet::TDataSetNotifyEvent TDataSet::*event;
+        bool opened;
+    } cases[] = {{"before the open", &TDataSet::BeforeOpen, false}, {"after the open", &TDataSet::AfterOpen, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = MakePeopleTable();
+        t->Open();
+        for (int id = 1; id <= 3; ++id)
+            AddPerson(*t, id, QString(QChar('a' + id - 1)));
+        TMemTable clone;
+        clone.CloneCursor(t.get());
+        (*t).*c.event = raise;
+
+        EXPECT_THROW(t->LoadFromBytes(bytes), std::runtime_error);
+        ASSERT_EQ(t->Active(), c.opened);
+        EXPECT_EQ(clone.Active(), c.opened) << "no clone over records the table let go";
+        if (c.opened) {
+            EXPECT_TRUE(clone.Store() == t->Store());
+            EXPECT_EQ(Names(clone), "x");
+        }
+    }
+}
+
 TEST(MemTable, EmptyDataSetKeepsTheStructure)
 {
     auto t = MakePeopleTable();
