@@ -326,8 +326,9 @@ TEST_F(DBWaitOutcome, AStatementGivenUpByTheWaitAroundItShowsNoSecondMessage)
                 // if a busy machine let that thread run within the driver's
                 // first moment of the wait, past which the statement is
                 // given up as it begins.
-                if (c.OnWorker)
+                if (c.OnWorker) {
                     EXPECT_TRUE(failing.Cut());
+                }
                 other.ExecSQLScalar(QStringLiteral("SELECT 1 AS zq_own_failure"));
             });
             if (worker) {

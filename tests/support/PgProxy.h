@@ -84,7 +84,9 @@ public:
     // the proxy's threads get to a statement), and returns once each
     // client's side has it: what a client sends or reads after this meets
     // the broken link at once. False when a client's side had not taken it
-    // after two minutes.
+    // after two minutes: also a client that reads nothing while the proxy
+    // still has bytes for it (Huge, Flood: its window full), whose side
+    // takes the end only behind them.
     bool Cut();
 
 private:
