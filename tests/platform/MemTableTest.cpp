@@ -29,6 +29,16 @@
 
 namespace {
 
+// The people table open on three records, ids 1-3 named a, b, c.
+std::unique_ptr<TMemTable> OpenPeopleABC()
+{
+    auto t = MakePeopleTable();
+    t->Open();
+    for (int id = 1; id <= 3; ++id)
+        AddPerson(*t, id, QString(QChar('a' + id - 1)));
+    return t;
+}
+
 // One field of every kind the table stores, with awkward values.
 std::unique_ptr<TMemTable> AllTypesTable()
 {
@@ -448,10 +458,7 @@ TEST(MemTable, ClonesFollowRecordsLoadedOrCopiedWithTheirStructure)
     for (const TCase& c : cases) {
         for (const bool byClone : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (byClone ? ", by a clone" : ", by the table"));
-            auto t = MakePeopleTable();
-            t->Open();
-            for (int id = 1; id <= 3; ++id)
-                AddPerson(*t, id, QString(QChar('a' + id - 1)));
+            auto t = OpenPeopleABC();
             TMemTable clone, second;
             clone.CloneCursor(t.get());
             second.CloneCursor(&clone);
@@ -512,10 +519,7 @@ TEST(MemTable, CopyingItsOwnCloneWithItsStructureKeepsTheClonesRows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto t = MakePeopleTable();
-        t->Open();
-        for (int id = 1; id <= 3; ++id)
-            AddPerson(*t, id, QString(QChar('a' + id - 1)));
+        auto t = OpenPeopleABC();
         TMemTable clone;
         clone.CloneCursor(t.get());
         c.narrow(clone);
@@ -545,10 +549,7 @@ TEST(MemTable, ClonesFollowALoadWhoseOpenRaised)
     } cases[] = {{"before the open", &TDataSet::BeforeOpen, false}, {"after the open", &TDataSet::AfterOpen, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto t = MakePeopleTable();
-        t->Open();
-        for (int id = 1; id <= 3; ++id)
-            AddPerson(*t, id, QString(QChar('a' + id - 1)));
+        auto t = OpenPeopleABC();
         TMemTable clone;
         clone.CloneCursor(t.get());
         (*t).*c.event = raise;
@@ -592,10 +593,7 @@ TEST(MemTable, EmptyDataSetEndsTheEditsOfEveryCursorOverItsRecords)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        auto t = MakePeopleTable();
-        t->Open();
-        for (int id = 1; id <= 3; ++id)
-            AddPerson(*t, id, QString(QChar('a' + id - 1)));
+        auto t = OpenPeopleABC();
         TMemTable clone;
         clone.CloneCursor(t.get(), false, true);
         c.start(clone);
