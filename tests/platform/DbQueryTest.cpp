@@ -546,7 +546,7 @@ TEST_F(DbQuery, NaNInAFloatColumnSortsAsTheServerSortsIt)
         const char* index;
         const char* serverOrder;
     } orders[] = {{"%1", "%1 NULLS FIRST, id"}, {"%1:D", "%1 DESC NULLS LAST, id"}, {"%1;id", "%1 NULLS FIRST, id"}};
-    for (const QString name : {QStringLiteral("f"), QStringLiteral("n")}) {
+    for (const QString& name : {QStringLiteral("f"), QStringLiteral("n")}) {
         auto q = Query(QStringLiteral("SELECT id, f, n FROM nan_order"));
         q->Open();
         ASSERT_EQ(q->FieldByName(name)->DataType(), ftFloat);
