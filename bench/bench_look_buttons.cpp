@@ -76,6 +76,14 @@ void Paint(QWidget& form, QImage& target) { form.render(&target); }
 void FirstPaint(benchmark::State& state, bool nice, bool cold)
 {
     EnsureImageSource();
+    // One form of the side's kind painted untimed first: the process's own
+    // first paint (the font database, the style's set-up) would otherwise
+    // fall on whichever side runs first and spare the other.
+    {
+        auto form = Form(nice);
+        QImage target(form->size(), QImage::Format_ARGB32_Premultiplied);
+        Paint(*form, target);
+    }
     for (auto _ : state) {
         auto form = Form(nice);
         QImage target(form->size(), QImage::Format_ARGB32_Premultiplied);

@@ -70,27 +70,42 @@ QSize Cell(int kind, int cell)
     return QSize(ButtonKindRows[kind].CellWidth * cell / 24, ButtonKindRows[kind].CellHeight * cell / 24);
 }
 
+// The time of one picture of a kind read with nothing parsed yet.
+double TimeFirstRendered()
+{
+    ReleaseArtwork();
+    const TTavrImageSource source; // made at start-up, rendering nothing
+    const auto start = std::chrono::steady_clock::now();
+    const QImage img = source.GrafImage(QStringLiteral("Delete_Red"))->Image(1.0);
+    benchmark::DoNotOptimize(img.constBits());
+    return Seconds(start);
+}
+
+double TimeDecoded(const QString& file)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const QImage img(file);
+    benchmark::DoNotOptimize(img.constBits());
+    return Seconds(start);
+}
+
+// Each side reads its picture once untimed before the timed reads: what a
+// process pays once for its first picture of any kind (the renderer's or the
+// decoder's own set-up) is not the first picture of a kind, and would fall on
+// the side that runs first (the PNG side's files are written beforehand).
 void Pictures_1_FirstRendered(benchmark::State& state)
 {
-    for (auto _ : state) {
-        ReleaseArtwork();
-        const TTavrImageSource source; // made at start-up, rendering nothing
-        const auto start = std::chrono::steady_clock::now();
-        const QImage img = source.GrafImage(QStringLiteral("Delete_Red"))->Image(1.0);
-        benchmark::DoNotOptimize(img.constBits());
-        state.SetIterationTime(Seconds(start));
-    }
+    TimeFirstRendered();
+    for (auto _ : state)
+        state.SetIterationTime(TimeFirstRendered());
 }
 
 void Pictures_1_FirstDecoded(benchmark::State& state)
 {
     const QString file = PngFolder(24) + QStringLiteral("/%1.png").arg(int(mkDelete_Red));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const QImage img(file);
-        benchmark::DoNotOptimize(img.constBits());
-        state.SetIterationTime(Seconds(start));
-    }
+    TimeDecoded(file);
+    for (auto _ : state)
+        state.SetIterationTime(TimeDecoded(file));
 }
 
 void RenderAll(benchmark::State& state, int cell)
