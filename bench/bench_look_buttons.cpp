@@ -3,8 +3,9 @@
 //   - first paint: the form is made and painted once, with the faces other
 //     forms of the process already painted (Qt's style keeps its pixmap
 //     cache, the nice buttons their shared faces);
-//   - cold first paint: the same with both caches emptied first, as for the
-//     first form of a program;
+//   - cold first paint: the same with both caches emptied first (the nice
+//     buttons' faces, Qt's pixmap cache); the process's own first paint (the
+//     font database, the style's set-up) is in neither line;
 //   - repaint: the same form painted again.
 // Each side times the CPU of the painting thread as its manual time, and the
 // program prints nice / QPushButton for each step after the run.
