@@ -329,8 +329,9 @@ TEST(DBGrid, OverACloneShowsTheRecordsItsTableLoads)
         t.LoadFromBytes(c.bytes);
         ASSERT_EQ(clone.Active(), c.open);
         EXPECT_EQ(grid.DataLink()->RecordCount(), c.open ? 2 : 0);
-        if (c.open)
+        if (c.open) {
             EXPECT_EQ(Names(clone, "ITEM"), c.items);
+        }
         QImage image(grid.size(), QImage::Format_ARGB32);
         grid.render(&image);
         ASSERT_TRUE(image.save(ArtifactFile(QLatin1String(c.picture))));

@@ -502,8 +502,9 @@ TEST_F(DbQuery, NaNAndInfinitiesOfANumericLeaveTheOtherRowsReadable)
                 // numeric(18) rounds 12.5 to a whole number.
                 const QVariant want = id == 1 && std::string_view(name) == "n18" ? QVariant(13.0) : exact[id];
                 EXPECT_EQ(f->IsNull(), want.isNull()) << name;
-                if (!want.isNull())
+                if (!want.isNull()) {
                     EXPECT_DOUBLE_EQ(f->AsFloat(), want.toDouble()) << name;
+                }
             }
             for (const char* name : {"n20", "n"}) {
                 const TField* f = q->FieldByName(QLatin1String(name));
@@ -513,10 +514,11 @@ TEST_F(DbQuery, NaNAndInfinitiesOfANumericLeaveTheOtherRowsReadable)
                     continue;
                 }
                 EXPECT_EQ(f->IsNull(), id == 5) << name;
-                if (id == 2)
+                if (id == 2) {
                     EXPECT_TRUE(std::isnan(f->AsFloat())) << name;
-                else if (id != 5)
+                } else if (id != 5) {
                     EXPECT_EQ(f->AsFloat(), wide[id]) << name;
+                }
             }
         }
     }
@@ -1334,8 +1336,9 @@ TEST_F(DbQuery, EveryCursorReadsItsRecordAsTheGeneralReadAsRowsAreReadOnDemand)
                 SCOPED_TRACE(f->FieldName().toStdString());
                 const QVariant general = t.GetFieldValue(f);
                 EXPECT_EQ(f->Value(), general);
-                if (f->FieldName() == "s")
+                if (f->FieldName() == "s") {
                     EXPECT_EQ(f->AsString(), general.toString());
+                }
             }
         }
         EXPECT_EQ(t.FieldByName(QStringLiteral("n"))->AsInteger(), t.GetFieldValue(t.FieldByName(QStringLiteral("n"))).toInt());
