@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTableFile.h"
 #include "platform/dataset/RecordStore.h"
+#include "platform/dataset/StoredTextRead.h"
 #include "platform/dataset/Values.h"
 #include "support/TestSupport.h"
 
