@@ -6,6 +6,7 @@
 // processor's vector instructions stay out of the files that include that.
 #include "platform/dataset/RecordStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -24,29 +25,26 @@ inline void WidenAscii(const char* in, qsizetype size, char16_t* out)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
     };
-    const auto widen8 = [&](qsizetype at) {
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
-    };
     if (size >= 16) {
         for (qsizetype i = 0; i + 16 < size; i += 16)
             widen16(i);
         widen16(size - 16);
         return;
     }
-    if (size >= 8) {
-        widen8(0);
-        widen8(size - 8);
-        return;
-    }
     if (size >= 4) {
+        // Four pieces of four, the later ones drawn back to end at the last
+        // byte: no branch on the size, which texts of mixed lengths (names of
+        // cities) would mispredict at every other read.
         const auto widen4 = [&](qsizetype at) {
             qint32 four;
             std::memcpy(&four, in + at, sizeof four);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero));
         };
+        const qsizetype last = size - 4;
         widen4(0);
-        widen4(size - 4);
+        widen4(std::min<qsizetype>(4, last));
+        widen4(std::min<qsizetype>(8, last));
+        widen4(last);
         return;
     }
 #endif
