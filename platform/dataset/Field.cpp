@@ -3,6 +3,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/RecordStore.h"
+#include "platform/dataset/StoredTextRead.h"
 #include "platform/dataset/Values.h"
 
 #include <cmath>
@@ -92,26 +93,38 @@ void TField::SetDisplayFormat(const QString& value)
     PropertyChanged();
 }
 
+// The slot of the record a read answers from at once: while the dataset
+// browses its current record in the store this field's read plan is of,
+// one test answers, and the slot the first read of the record looked up
+// serves the others (the store lets it go when its slots move, so a read
+// need not ask the store whether they did). Null: the read goes the way
+// of StoredSlot.
+Q_ALWAYS_INLINE const quint8* TField::PlannedSlot() const
+{
+    if (!FDataSet)
+        return nullptr;
+    quint32 record;
+    const TRecordStore* const store = FDataSet->HeldReadContext(record);
+    if (!store || store != FPlanStore)
+        return nullptr;
+    const quint8* slot = FDataSet->HeldReadSlot();
+    if (!slot) {
+        slot = store->SlotOf(record);
+        FDataSet->KeepReadSlot(slot);
+    }
+    return slot;
+}
+
 // The store a read of this field answers from directly and the slot of
 // the record in it, null where it goes the general way (no dataset, a
-// calculated field, a value from elsewhere). With a read plan of the store
-// the dataset browses, one test answers, and the slot the first read of
-// the record looked up serves the others (the store lets it go when its
-// slots move, so a read need not ask the store whether they did).
-Q_ALWAYS_INLINE const quint8* TField::StoredSlot(const TRecordStore*& store) const
+// calculated field, a value from elsewhere).
+const quint8* TField::StoredSlot(const TRecordStore*& store) const
 {
-    quint32 record;
-    if (FDataSet) {
-        store = FDataSet->HeldReadContext(record);
-        if (store && store == FPlanStore) {
-            const quint8* slot = FDataSet->HeldReadSlot();
-            if (!slot) {
-                slot = store->SlotOf(record);
-                FDataSet->KeepReadSlot(slot);
-            }
-            return slot;
-        }
+    if (const quint8* slot = PlannedSlot()) {
+        store = FPlanStore;
+        return slot;
     }
+    quint32 record;
     store = StoredRecordPlanning(record);
     return store ? store->SlotOf(record) : nullptr;
 }
@@ -140,7 +153,17 @@ const TRecordStore* TField::StoredRecordPlanning(quint32& record) const
     return store;
 }
 
+// The reads a walk makes at every record (Value, AsString, AsInteger) take
+// the planned slot inline and go no further; every other read goes out of
+// line, so that the usual one keeps its registers off the stack.
 QVariant TField::Value() const
+{
+    if (const quint8* slot = PlannedSlot())
+        return FPlanStore->ValueIn(slot, FFieldNo - 1, FPlace);
+    return ValueElsewhere();
+}
+
+QVariant TField::ValueElsewhere() const
 {
     const TRecordStore* store;
     if (const quint8* slot = StoredSlot(store))
@@ -197,13 +220,27 @@ Q_ALWAYS_INLINE QString TField::ShareReadText() const
 QString TField::AsString() const
 {
     // A stored text is its own edit text: read without a QVariant on the way.
+    // Read in place, only FReadText holds it: ShareReadText would only learn
+    // that again from the count.
+    if (const quint8* slot = PlannedSlot(); slot && FPlannedRead == prText) {
+        TStoredText text;
+        if (!FPlanStore->TextIn(slot, FPlace, text))
+            return QString();
+        if (text.FitsInPlace(FReadText)) {
+            text.ReadInPlace(FReadText);
+            return ShareHeldAlone(FReadText);
+        }
+    }
+    return AsStringElsewhere();
+}
+
+QString TField::AsStringElsewhere() const
+{
     const TRecordStore* store;
     if (const quint8* slot = StoredSlot(store); slot && FPlannedRead == prText) {
         TStoredText text;
         if (!store->TextIn(slot, FPlace, text))
             return QString();
-        // Read in place, only FReadText holds it: ShareReadText would only
-        // learn that again from the count.
         return text.ReadInto(FReadText) ? ShareHeldAlone(FReadText) : ShareReadText();
     }
     const QVariant v = Value();
@@ -223,9 +260,18 @@ Q_ALWAYS_INLINE bool TField::StoredInteger(qint64& number) const
 
 int TField::AsInteger() const
 {
-    qint64 v;
-    if (!StoredInteger(v))
-        v = AsLargeInt();
+    // A number too large for an int raises its error out of line too.
+    if (const quint8* slot = PlannedSlot(); slot && FPlannedRead == prInteger) {
+        const qint64 v = TRecordStore::IntegerIn(slot, FPlace);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            return int(v);
+    }
+    return AsIntegerElsewhere();
+}
+
+int TField::AsIntegerElsewhere() const
+{
+    const qint64 v = AsLargeInt();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         ConvertError(QVariant(v), "integer");
     return int(v);

@@ -137,7 +137,11 @@ private:
     friend class TDataSet;
     friend class TFields; // reads the name in place while searching
     QString GetTextViaEvent(bool displayText) const;
+    const quint8* PlannedSlot() const;
     const quint8* StoredSlot(const TRecordStore*& store) const;
+    QVariant ValueElsewhere() const;
+    QString AsStringElsewhere() const;
+    int AsIntegerElsewhere() const;
     // The store and the record in it a read answers from, without a read
     // plan that holds: makes the plan when it answers a store.
     const TRecordStore* StoredRecordPlanning(quint32& record) const;

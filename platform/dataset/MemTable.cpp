@@ -127,10 +127,13 @@ QVariant TMemTable::InternalGetValue(qint64 record, const TField& field) const
 
 qint64 TMemTable::InternalRecordAt(int position) const
 {
+    // A step that reads ahead answers from there: the usual step of a walk
+    // over a small table then keeps no frame.
     if (position != FReadAt) {
-        if ((position == FReadAt + 1 || position == FReadAt - 1) && !FStore->SlotsStayCached())
-            ReadAhead(position, position - FReadAt);
+        const int from = FReadAt;
         FReadAt = position;
+        if ((position == from + 1 || position == from - 1) && !FStore->SlotsStayCached())
+            return ReadAhead(position, position - from);
     }
     return FView[size_t(position)];
 }
@@ -140,7 +143,7 @@ qint64 TMemTable::InternalRecordAt(int position) const
 // steps on and the texts of the one eight steps on are asked for now (its
 // slot came meanwhile), and are there when the walk arrives. Not asked for
 // a small table, whose slots stay in the processor's caches.
-void TMemTable::ReadAhead(int position, int step) const
+qint64 TMemTable::ReadAhead(int position, int step) const
 {
     const qint64 slotAt = qint64(position) + 16 * step;
     const qint64 textAt = qint64(position) + 8 * step;
@@ -149,6 +152,7 @@ void TMemTable::ReadAhead(int position, int step) const
         FStore->PrefetchSlot(FView[size_t(slotAt)]);
     if (textAt >= 0 && textAt < size && !TextsInViewOrder())
         FStore->PrefetchTexts(FView[size_t(textAt)]);
+    return FView[size_t(position)];
 }
 
 // The values a post writes: the edit buffer, and for columns without a

@@ -167,7 +167,8 @@ private:
     void ViewChanged();
     void ViewInsert(size_t position, quint32 record);
     void ViewErase(size_t position);
-    void ReadAhead(int position, int step) const;
+    // Answers the record at position.
+    qint64 ReadAhead(int position, int step) const;
     int PositionOf(quint32 record) const;
     qint64 CurrentRecord() const;
     QVariantList ConvertIndexKey(const QVariantList& values) const;

@@ -1,4 +1,5 @@
 #include "platform/dataset/RecordStore.h"
+#include "platform/dataset/StoredTextRead.h"
 
 #include "platform/dataset/MemTable.h"
 #include "platform/dataset/Values.h"
@@ -120,48 +121,6 @@ void PutUtf8(char* p, QStringView text)
 }
 
 } // namespace
-
-// ASCII bytes to UTF-16 units, sixteen at a time where the processor can;
-// the last block overlaps the one before it rather than ending in a loop of
-// single bytes, so a text of four bytes or more is a few stores.
-void WidenAscii(const char* in, qsizetype size, char16_t* out)
-{
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const auto widen16 = [&](qsizetype at) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
-    };
-    const auto widen8 = [&](qsizetype at) {
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
-    };
-    if (size >= 16) {
-        for (qsizetype i = 0; i + 16 < size; i += 16)
-            widen16(i);
-        widen16(size - 16);
-        return;
-    }
-    if (size >= 8) {
-        widen8(0);
-        widen8(size - 8);
-        return;
-    }
-    if (size >= 4) {
-        const auto widen4 = [&](qsizetype at) {
-            qint32 four;
-            std::memcpy(&four, in + at, sizeof four);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero));
-        };
-        widen4(0);
-        widen4(size - 4);
-        return;
-    }
-#endif
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = char16_t(quint8(in[i]));
-}
 
 namespace {
 

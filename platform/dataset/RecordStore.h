@@ -49,47 +49,13 @@ struct TStoredText {
     // last one read is still held. Inline for an ASCII text that fits, the
     // usual read of a walk; the rest goes through ReadIntoGeneral. True
     // when it was read in place: only text holds its characters then.
+    // Defined in StoredTextRead.h, with its two halves: whether text takes
+    // this text in its own room, and the read into it then.
     bool ReadInto(QString& text) const;
+    bool FitsInPlace(QString& text) const;
+    void ReadInPlace(QString& text) const;
     void ReadIntoGeneral(QString& text) const;
 };
-
-// ASCII bytes to as many UTF-16 units.
-void WidenAscii(const char* in, qsizetype size, char16_t* out);
-
-// Whether only d holds its characters, learnt by an acquiring load. A copy
-// let go on another thread was read there before its count fell; Qt's own
-// check loads the count relaxed, which would leave that reading unordered
-// with a text then written into the room here (a data race on the
-// characters that ThreadSanitizer reports).
-inline bool HoldsItsRoomAlone(QString::DataPointer& d)
-{
-    const QArrayData* const header = d.d_ptr();
-    return header && header->ref_.loadAcquire() == 1;
-}
-
-inline bool TStoredText::ReadInto(QString& text) const
-{
-    // Only a string no one else holds is written in place: a copy handed
-    // out before (AsString's value) keeps the text it had. Its room is what
-    // lies after its start: a string whose front was cut off keeps the cut
-    // part of its allocation before it, which capacity() still counts.
-    // The count is read last: nothing read before its acquiring load has to
-    // be read again after it.
-    QString::DataPointer& d = text.data_ptr();
-    char16_t* const out = d.data();
-    if (!Ascii || d.constAllocatedCapacity() - d.freeSpaceAtBegin() < Size || !HoldsItsRoomAlone(d)) {
-        // Through a copy: the caller's text, which only this way needs an
-        // address, then stays in registers on the usual way.
-        TStoredText(*this).ReadIntoGeneral(text);
-        return false;
-    }
-    // The length is set in place, as QString::resize would in a string of
-    // its own with the room; the room for the closing NUL is always there.
-    WidenAscii(Data, Size, out);
-    d.size = Size;
-    out[Size] = u'\0';
-    return true;
-}
 
 // Orders two kept texts as their QStrings compare (UTF-16 units), without
 // making them: the ASCII ones directly, the rest decoded on the stack.

@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTableFile.h"
 #include "platform/dataset/RecordStore.h"
+#include "platform/dataset/StoredTextRead.h"
 #include "platform/dataset/Values.h"
 #include "support/TestSupport.h"
 
@@ -1209,6 +1210,42 @@ TEST(MemTable, TextsReadOneAfterAnotherKeepWhatWasRead)
         EXPECT_EQ(f->AsString(), expected(i));
         EXPECT_EQ(g->AsString(), heldByOther);
     }
+}
+
+// ASCII texts of every length up to 40, longest first and then shortest
+// first, each differing from the one read before at every place: a walk
+// letting each text go reads it over the one before in the same room, so a
+// place the widening skipped would show the character left there. Read by
+// AsString and by Value, forwards and back.
+TEST(MemTable, AsciiTextsOfEveryLengthReadWholeOverTheTextReadBefore)
+{
+    const auto text = [](int length) {
+        QString s;
+        for (int i = 0; i < length; ++i)
+            s += QChar(u'a' + (length * 7 + i) % 26);
+        return s;
+    };
+    std::vector<int> lengths;
+    for (int length = 40; length >= 0; --length)
+        lengths.push_back(length);
+    for (int length = 1; length <= 40; ++length)
+        lengths.push_back(length);
+    TMemTable t;
+    t.FieldDefs().Add("NAME", ftString, 60);
+    t.Open();
+    for (const int length : lengths)
+        t.AppendRecord({text(length)});
+    TField* f = t.FieldByName("NAME");
+    const auto check = [&](size_t i) {
+        SCOPED_TRACE(lengths[i]);
+        EXPECT_EQ(f->AsString(), text(lengths[i]));
+        EXPECT_EQ(f->Value().toString(), text(lengths[i]));
+    };
+    size_t i = 0;
+    for (t.First(); !t.Eof(); t.Next())
+        check(i++);
+    for (t.Last(); !t.Bof(); t.Prior())
+        check(--i);
 }
 
 // A walk that lets each text go reads it into the room of the string read
