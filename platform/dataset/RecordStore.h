@@ -50,10 +50,12 @@ struct TStoredText {
     // usual read of a walk; the rest goes through ReadIntoGeneral. True
     // when it was read in place: only text holds its characters then.
     // Defined in StoredTextRead.h, with its two halves: whether text takes
-    // this text in its own room, and the read into it then.
-    bool ReadInto(QString& text) const;
-    bool FitsInPlace(QString& text) const;
-    void ReadInPlace(QString& text) const;
+    // this text in its own room, and the read into it then. Declared inline,
+    // so that a file calling them without that header is warned of as it
+    // compiles rather than failing to link.
+    inline bool ReadInto(QString& text) const;
+    inline bool FitsInPlace(QString& text) const;
+    inline void ReadInPlace(QString& text) const;
     void ReadIntoGeneral(QString& text) const;
 };
 
