@@ -51,8 +51,8 @@ struct TStoredText {
     // when it was read in place: only text holds its characters then.
     // Defined in StoredTextRead.h, with its two halves: whether text takes
     // this text in its own room, and the read into it then. Declared inline,
-    // so that a file calling them without that header is warned of as it
-    // compiles rather than failing to link.
+    // so that a file calling them without that header is told as it
+    // compiles, not left to link only where another file kept a copy.
     inline bool ReadInto(QString& text) const;
     inline bool FitsInPlace(QString& text) const;
     inline void ReadInPlace(QString& text) const;

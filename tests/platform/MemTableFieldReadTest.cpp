@@ -361,6 +361,7 @@ TEST(MemTableFieldRead, ReadsFollowWhatHappensWhileTheCursorStandsOnARecord)
     // Emptied by the other cursor, then closed: what the general read
     // answers then, or its error.
     t.First();
+    // A read that keeps the record's slot, let go of as the records go.
     t.FieldByName("NAME")->AsString();
     other.EmptyDataSet();
     CheckRecord(t, rows, "emptied by the other cursor");
