@@ -148,8 +148,9 @@ void CheckRecord(TDataSet& ds, const QHash<int, TRow>& rows, const std::string& 
                                      : row->Name.isNull() ? QVariant()
                                                           : QVariant(row->Name.toString() + "!");
             EXPECT_EQ(general.isNull(), written.isNull());
-            if (!written.isNull())
+            if (!written.isNull()) {
                 EXPECT_EQ(general.toString(), written.toString());
+            }
         }
         for (int again = 0; again < 2; ++again) {
             const QVariant v = f->Value();
