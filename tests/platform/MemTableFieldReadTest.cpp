@@ -95,11 +95,16 @@ std::optional<qint64> Answer(const Read& read)
     }
 }
 
-// What AsInteger answers by the general conversion: AsLargeInt's value
-// (a float rounded, a text parsed, or their refusal), refused past an int.
-std::optional<qint64> IntegerOf(const TField& f)
+// What AsInteger answers: a whole number as the general read answers it
+// (the stored number's own read is the one under test), anything else by
+// the general conversion (AsLargeInt: a float rounded, a text parsed, or
+// their refusal); refused past an int.
+std::optional<qint64> IntegerOf(const TField& f, const QVariant& general)
 {
-    const std::optional<qint64> n = Answer([&] { return f.AsLargeInt(); });
+    const bool whole = !general.isValid() || general.isNull() || general.typeId() == QMetaType::Int ||
+                       general.typeId() == QMetaType::LongLong;
+    const std::optional<qint64> n =
+        whole ? std::optional<qint64>(general.toLongLong()) : Answer([&] { return f.AsLargeInt(); });
     if (n && (*n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()))
         return std::nullopt;
     return n;
@@ -140,7 +145,7 @@ void CheckRecord(TDataSet& ds, const QHash<int, TRow>& rows, const std::string& 
             const QVariant v = f->Value();
             EXPECT_EQ(v, general);
             EXPECT_EQ(v.typeId(), general.typeId());
-            EXPECT_EQ(Answer([&] { return f->AsInteger(); }), IntegerOf(*f));
+            EXPECT_EQ(Answer([&] { return f->AsInteger(); }), IntegerOf(*f, general));
             if (f->DataType() == ftFloat)
                 continue; // its text follows the locale's format, not the value's
             const QString s = f->AsString();
