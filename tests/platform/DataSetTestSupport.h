@@ -20,6 +20,15 @@ inline std::unique_ptr<TMemTable> MakePeopleTable()
     return t;
 }
 
+// A persistent field of t, named and sized, answered for chaining.
+inline TField* AddField(TDataSet& t, TField* f, const char* name, int size = 0)
+{
+    f->SetFieldName(QLatin1String(name));
+    f->SetSize(size);
+    f->SetDataSet(&t);
+    return f;
+}
+
 inline void AddPerson(TDataSet& t, int id, const QVariant& name, const QVariant& date = QVariant())
 {
     t.AppendRecord({id, name, date});

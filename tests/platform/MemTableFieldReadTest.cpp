@@ -60,19 +60,13 @@ QHash<int, TRow> Rows()
 // ID, NAME, CITY, N, BIG, F and CALC (NAME and "!", calculated).
 void DefineFields(TMemTable& t)
 {
-    auto add = [&t](TField* f, const char* name, int size = 0) {
-        f->SetFieldName(name);
-        f->SetSize(size);
-        f->SetDataSet(&t);
-        return f;
-    };
-    add(new TIntegerField(&t), "ID");
-    add(new TStringField(&t), "NAME", 60);
-    add(new TWideStringField(&t), "CITY", 30);
-    add(new TIntegerField(&t), "N");
-    add(new TLargeintField(&t), "BIG");
-    add(new TFloatField(&t), "F");
-    add(new TStringField(&t), "CALC", 80)->SetFieldKind(fkCalculated);
+    AddField(t, new TIntegerField(&t), "ID");
+    AddField(t, new TStringField(&t), "NAME", 60);
+    AddField(t, new TWideStringField(&t), "CITY", 30);
+    AddField(t, new TIntegerField(&t), "N");
+    AddField(t, new TLargeintField(&t), "BIG");
+    AddField(t, new TFloatField(&t), "F");
+    AddField(t, new TStringField(&t), "CALC", 80)->SetFieldKind(fkCalculated);
     t.OnCalcFields = [](TDataSet* d) {
         const QVariant name = d->FieldByName("NAME")->Value();
         d->FieldByName("CALC")->SetValue(name.isNull() ? QVariant() : QVariant(name.toString() + "!"));

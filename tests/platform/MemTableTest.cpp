@@ -772,19 +772,13 @@ TEST(MemTable, DateValuesAnswerTheDateKept)
 TEST(MemTable, TypedReadsAnswerAsTheValueInEveryState)
 {
     TMemTable t;
-    auto add = [&t](TField* f, const char* name, int size = 0) {
-        f->SetFieldName(name);
-        f->SetSize(size);
-        f->SetDataSet(&t);
-        return f;
-    };
-    add(new TIntegerField(&t), "ID");
-    add(new TStringField(&t), "NAME", 20);
-    add(new TLargeintField(&t), "BIG");
-    add(new TMemoField(&t), "M");
-    add(new TStringField(&t), "CALC", 30)->SetFieldKind(fkCalculated);
-    add(new TDateField(&t), "D");
-    add(new TSmallintField(&t), "SI");
+    AddField(t, new TIntegerField(&t), "ID");
+    AddField(t, new TStringField(&t), "NAME", 20);
+    AddField(t, new TLargeintField(&t), "BIG");
+    AddField(t, new TMemoField(&t), "M");
+    AddField(t, new TStringField(&t), "CALC", 30)->SetFieldKind(fkCalculated);
+    AddField(t, new TDateField(&t), "D");
+    AddField(t, new TSmallintField(&t), "SI");
     t.OnCalcFields = [](TDataSet* d) { d->FieldByName("CALC")->SetValue(d->FieldByName("NAME")->Value().toString() + "!"); };
     t.Open();
     t.AppendRecord({1, QString::fromUtf8("Ștefan"), qint64(1) << 40, "memo", QVariant(), QDate(2024, 2, 29), -32768});
