@@ -13,7 +13,9 @@
 #include "framework/look/LookState.h"
 #include "framework/look/TavrTransparentPanel.h"
 #include "framework/translation/TranslationState.h"
+#include "platform/PagePrefault.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -151,6 +153,18 @@ void TTavrMainWnd::DrawFrame()
 
 void TTavrMainWnd::paintEvent(QPaintEvent* Event)
 {
+    // A paint across the whole window (the first one, an exposure, a
+    // resize; the region lacks only what opaque children paint themselves)
+    // writes nearly every pixel of the backing store, which is fresh memory
+    // at the first: its pages come in one call instead of one stop each,
+    // the most of the first paint's time otherwise.
+    if (Event->region().boundingRect() == rect())
+        if (QBackingStore* store = backingStore())
+            if (QPaintDevice* device = store->paintDevice(); device && device->devType() == QInternal::Image) {
+                // Read only: bits() would detach an image shared with another.
+                const auto* pixels = static_cast<const QImage*>(device);
+                PrefaultForWriting(pixels->constBits(), pixels->sizeInBytes());
+            }
     QPainter p(this);
     p.setClipRegion(Event->region());
     const QRect client = ClientRect();
