@@ -28,3 +28,15 @@ bool PrefaultForWriting(const void* Start, qsizetype Bytes)
     return false;
 #endif
 }
+
+bool TImagePrefault::Prefault(const QImage& Image)
+{
+    // Read only: bits() would detach an image shared with another.
+    const uchar* bits = Image.constBits();
+    const qsizetype bytes = Image.sizeInBytes();
+    if (bits == FBits && bytes == FBytes)
+        return false;
+    FBits = bits;
+    FBytes = bytes;
+    return PrefaultForWriting(bits, bytes);
+}

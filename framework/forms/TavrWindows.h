@@ -19,6 +19,7 @@
 #include "framework/look/TavrTheme.h"
 #include "framework/forms/TavrWindowMover.h"
 #include "platform/Colors.h"
+#include "platform/PagePrefault.h"
 
 #include <QEvent>
 #include <QImage>
@@ -429,6 +430,8 @@ private:
     bool FHostOrgSet = false;
     bool FLoaded = false;
     bool FDestroying = false;
+    // The backing store image last brought in ahead of a paint.
+    TImagePrefault FStorePrefault;
     // The strip's layout (normal or small screen), the selectors' widths
     // before fitting.
     int FLogoGap = 5, FFirmaLunaGap = 15, FFirmaWidth = 285, FLunaWidth = 240;

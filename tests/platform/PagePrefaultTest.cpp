@@ -83,3 +83,29 @@ TEST(PagePrefault, LeavesWhatIsWrittenAsItIs)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PagePrefault, AnImageIsAskedForOnceWhileItIsTheLast)
+{
+    QImage a(512, 512, QImage::Format_ARGB32), b(512, 512, QImage::Format_ARGB32);
+    if (!PrefaultForWriting(b.constBits(), b.sizeInBytes()))
+        GTEST_SKIP() << "the system cannot bring pages in ahead";
+    const QImage shared = a;
+    // Images in turn to one prefault, and whether each was asked for.
+    const struct {
+        const char* Name;
+        const QImage* Image;
+        bool Asked;
+    } steps[] = {
+        {"a null image", nullptr, false}, {"a", &a, true},     {"a again", &a, false},
+        {"a copy sharing a", &shared, false}, {"b", &b, true}, {"a after b", &a, true},
+    };
+    TImagePrefault prefault;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.Name);
+        EXPECT_EQ(prefault.Prefault(s.Image ? *s.Image : QImage()), s.Asked);
+    }
+}
+
+} // namespace
