@@ -16,8 +16,8 @@ bool PrefaultForWriting(const void* Start, qsizetype Bytes);
 // A window's backing store image, its pages asked for once. Asking again for
 // pages already backed still walks them all (about 0.2 ms for a 3 MB window,
 // 2-3 ms for a large one), which every later paint across the window (each
-// activation repaints the frame) would pay for nothing: only an image not
-// asked for last time is asked for.
+// activation repaints the frame; a grab or a render paints elsewhere) would
+// pay for nothing: only an image not asked for last time is asked for.
 class TImagePrefault {
 public:
     // Brings in Image's pages unless it is the image asked for last time.

@@ -157,13 +157,13 @@ void TTavrMainWnd::paintEvent(QPaintEvent* Event)
     // resize; the region lacks only what opaque children paint themselves)
     // writes nearly every pixel of the backing store, which is fresh memory
     // at the first: its pages come in one call instead of one stop each,
-    // the most of the first paint's time otherwise. Only when the paint goes
-    // into the backing store: render(), grab() and printing paint elsewhere
-    // and would walk the window's image for nothing.
+    // the most of the first paint's time otherwise. Once per store image: a
+    // later paint across the window (each activation repaints the frame; a
+    // grab, a render or printing paint elsewhere) would walk pages already
+    // backed for nothing.
     if (Event->region().boundingRect() == rect())
         if (QBackingStore* store = backingStore())
-            if (QPaintDevice* device = store->paintDevice();
-                device && device->devType() == QInternal::Image && redirected(nullptr) == device)
+            if (QPaintDevice* device = store->paintDevice(); device && device->devType() == QInternal::Image)
                 FStorePrefault.Prefault(*static_cast<const QImage*>(device));
     QPainter p(this);
     p.setClipRegion(Event->region());
