@@ -208,7 +208,12 @@ public:
         // From the last count when nothing was read since: a cursor read
         // call by call counts what came between its calls too (a new count
         // here left that out: 1.2 MB read call by call passed a bound of
-        // 1 MB).
+        // 1 MB). Another statement counts from now: what came meanwhile is
+        // not its answer (a busy read's next batch, taken into memory when
+        // this one starts), and counting it refused an answer under the
+        // bound and closed the session.
+        if (!answered)
+            driver.FSocketCount = -1;
         FOwn->SocketStart = driver.FSocket.Socket >= 0 ? driver.SocketCount() : -1;
         if (FOwn->SocketStart >= 0)
             FOwn->Socket = driver.FSocket;

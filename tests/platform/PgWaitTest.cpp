@@ -665,6 +665,74 @@ TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
     }
 }
 
+// Another statement on a session whose read on demand has its next batch
+// already come (the program showed the first rows, the user then asks for
+// something else): the batch is taken into memory for the read, and the
+// statement is counted from its own start, as the bound promises, so an
+// answer under the bound is read whole and the session stays open.
+TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
+{
+    constexpr int MB = 1024 * 1024;
+    const struct {
+        const char* What;
+        std::function<void(TDBConnection&, const QString&)> Run;
+    } ways[] = {
+        {"a query read whole",
+         [](TDBConnection& c, const QString& sql) {
+             TDBQuery q;
+             q.SetConnection(&c);
+             q.SetSQL(sql);
+             q.Open();
+         }},
+        {"a statement", [](TDBConnection& c, const QString& sql) { c.ExecStatement(sql); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.What);
+        TDBConnection conn;
+        SetTestDbParams(conn);
+        conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+        conn.Open();
+        TDBQuery pid;
+        pid.SetConnection(&conn);
+        pid.SetSQL(QStringLiteral("SELECT pg_backend_pid()"));
+        pid.Open();
+        const QString backend = pid.Fields()[0]->AsString();
+        pid.Close();
+        // Batches of 5000 rows of about 60 bytes: the second and last
+        // (4000 rows) is asked for as the first is handed over. The sequence tells another session
+        // how far the rows went.
+        const QString seq = Schema + QStringLiteral(".zq_rows_made");
+        Conn->ExecSQL(QStringLiteral("DROP SEQUENCE IF EXISTS %1; CREATE SEQUENCE %1").arg(seq));
+        const std::unique_ptr<TDBCursor> cursor = conn.Driver()->Open(
+            QStringLiteral("SELECT g, repeat('x', 30) AS t, nextval('%1') AS n FROM generate_series(1, 9000) g")
+                .arg(seq),
+            {}, false);
+        cursor->Fetch(10, [](QVariant*) {});
+        // The second batch is all sent once its rows were made and the
+        // server waits for the next statement again: it is then in this
+        // side's socket, unread.
+        TDBQuery state;
+        state.SetConnection(Conn.get());
+        state.SetSQL(QStringLiteral("SELECT (SELECT last_value FROM %1) = 9000 AND "
+                                    "(SELECT state FROM pg_stat_activity WHERE pid = %2) = 'idle in transaction'")
+                         .arg(seq, backend));
+        for (int polls = 0;; ++polls) {
+            state.Open();
+            const bool sent = state.Fields()[0]->AsBoolean();
+            state.Close();
+            if (sent)
+                break;
+            ASSERT_LT(polls, 100000);
+        }
+        try {
+            way.Run(conn, QStringLiteral("SELECT repeat('x', %1) AS t").arg(MB - 160 * 1024));
+        } catch (const EDBEngineError& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+        EXPECT_TRUE(conn.Connected());
+    }
+}
+
 // Sessions of one connection given up one after another, each asking the
 // server to stop its own statement. Three sessions on a server that takes the
 // cancel requests and never answers them: one request reaches it and holds
