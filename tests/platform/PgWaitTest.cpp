@@ -698,23 +698,27 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
         pid.Open();
         const QString backend = pid.Fields()[0]->AsString();
         pid.Close();
-        // Batches of 5000 rows of about 60 bytes: the second and last
-        // (4000 rows) is asked for as the first is handed over. The sequence tells another session
-        // how far the rows went.
+        // A read on demand, a rowset at a time, of a server cursor's
+        // batches of 5000 rows of about 40 bytes: the second and last (4000
+        // rows) is asked for as the first is taken. The sequence tells
+        // another session how far the rows went.
         const QString seq = Schema + QStringLiteral(".zq_rows_made");
         Conn->ExecSQL(QStringLiteral("DROP SEQUENCE IF EXISTS %1; CREATE SEQUENCE %1").arg(seq));
-        const std::unique_ptr<TDBCursor> cursor = conn.Driver()->Open(
-            QStringLiteral("SELECT g, repeat('x', 30) AS t, nextval('%1') AS n FROM generate_series(1, 9000) g")
-                .arg(seq),
-            {}, false);
-        cursor->Fetch(10, [](QVariant*) {});
+        TDBQuery onDemand;
+        onDemand.SetConnection(&conn);
+        onDemand.SetSQL(
+            QStringLiteral("SELECT g, repeat('x', 10) AS t, nextval('%1') AS n FROM generate_series(1, 6000) g")
+                .arg(seq));
+        onDemand.FetchOptions().Mode = fmOnDemand;
+        onDemand.FetchOptions().RowsetSize = 50;
+        onDemand.Open();
         // The second batch is all sent once its rows were made and the
         // server waits for the next statement again: it is then in this
         // side's socket, unread.
         TDBQuery state;
         state.SetConnection(Conn.get());
-        state.SetSQL(QStringLiteral("SELECT (SELECT last_value FROM %1) = 9000 AND "
-                                    "(SELECT state FROM pg_stat_activity WHERE pid = %2) = 'idle in transaction'")
+        state.SetSQL(QStringLiteral("SELECT (SELECT last_value FROM %1) = 6000 AND "
+                                    "(SELECT state FROM pg_stat_activity WHERE pid = %2) LIKE 'idle%'")
                          .arg(seq, backend));
         for (int polls = 0;; ++polls) {
             state.Open();
@@ -725,11 +729,15 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
             ASSERT_LT(polls, 100000);
         }
         try {
-            way.Run(conn, QStringLiteral("SELECT repeat('x', %1) AS t").arg(MB - 160 * 1024));
+            way.Run(conn, QStringLiteral("SELECT repeat('x', %1) AS t").arg(MB - 100 * 1024));
         } catch (const EDBEngineError& e) {
             ADD_FAILURE() << e.Message().toStdString();
         }
         EXPECT_TRUE(conn.Connected());
+        // The read on demand goes on from the rows taken into memory.
+        while (onDemand.FetchNext()) {
+        }
+        EXPECT_EQ(onDemand.RecordCount(), 6000);
     }
 }
 
