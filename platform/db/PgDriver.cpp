@@ -205,7 +205,16 @@ public:
         target.SpentMs = spentMs;
         FOwn->Wait = MakeDBWait(target, driver.FCancel);
         FOwn->Base = answered ? *answered : 0;
-        FOwn->SocketStart = driver.FSocket.Socket >= 0 ? SocketBytesIn(driver.FSocket.Socket) : -1;
+        // From the last count when nothing was read since: a cursor read
+        // call by call counts what came between its calls too (a new count
+        // here left that out: 1.2 MB read call by call passed a bound of
+        // 1 MB). Another statement counts from now: what came meanwhile is
+        // not its answer (a busy read's next batch, taken into memory when
+        // this one starts), and counting it refused an answer under the
+        // bound and closed the session.
+        if (!answered)
+            driver.FSocketCount = -1;
+        FOwn->SocketStart = driver.FSocket.Socket >= 0 ? driver.SocketCount() : -1;
         if (FOwn->SocketStart >= 0)
             FOwn->Socket = driver.FSocket;
         driver.FExchange = &*FOwn;
@@ -648,9 +657,23 @@ void TPgDriver::Disconnect()
     if (FConn)
         PQfinish(FConn);
     FConn = nullptr;
+    FSocketCount = -1;
     FWaiting.clear();
     FWaitingSent = 0;
     FCommitInFlight = false;
+}
+
+qint64 TPgDriver::SocketCount()
+{
+    // While no call that may read ran since the last count, nothing the
+    // library took is missing from it: an exchange's end right after its
+    // last read, a statement's running count and the next exchange's start
+    // reuse it and spare a system call. The bytes the system received
+    // meanwhile, unread, count at the next read, since the next exchange
+    // starts from the same figure.
+    if (FSocketCount < 0)
+        FSocketCount = SocketBytesIn(PQsocket(FConn));
+    return FSocketCount;
 }
 
 qint64 TPgDriver::ReadLimit() const
@@ -662,6 +685,7 @@ template <class TCall>
 int TPgDriver::Guarded(TCall call, bool count)
 {
     FMaySend = true;
+    FSocketCount = -1; // the call may read
     if (!FExchange)
         return call();
     // The call stops near the bound whatever the library makes of it. Its
@@ -736,12 +760,12 @@ TPgResult TPgDriver::Exec(const QByteArray& sql)
     return last;
 }
 
-qint64 TPgDriver::ExchangeBytes() const
+qint64 TPgDriver::ExchangeBytes()
 {
     if (!FExchange)
         return 0;
     const TExchange& exchange = *FExchange;
-    const qint64 now = FConn && exchange.SocketStart >= 0 ? SocketBytesIn(PQsocket(FConn)) : -1;
+    const qint64 now = FConn && exchange.SocketStart >= 0 ? SocketCount() : -1;
     return exchange.Base + (now >= 0 ? now - exchange.SocketStart : exchange.Counted);
 }
 
@@ -758,6 +782,7 @@ void TPgDriver::GiveUp(TDBWaitFailure why)
     FBusyCursor = nullptr;
     PQfinish(FConn);
     FConn = nullptr;
+    FSocketCount = -1;
     FWaiting.clear();
     FWaitingSent = 0;
     FCommitInFlight = false;
@@ -919,8 +944,10 @@ void TPgDriver::ExpectAnswers(const std::vector<TPgResult>& results, size_t coun
 
 void TPgDriver::EndTrip()
 {
-    if (FConn && PQpipelineStatus(FConn) != PQ_PIPELINE_OFF)
+    if (FConn && PQpipelineStatus(FConn) != PQ_PIPELINE_OFF) {
+        FSocketCount = -1; // leaving, the library flushes what waits to go out, which may read
         PQexitPipelineMode(FConn);
+    }
 }
 
 void TPgDriver::Fail(const PGresult* result)
@@ -1428,6 +1455,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
         else if (r)
             take(std::move(r));
     }
+    FSocketCount = -1; // leaving, the library flushes what waits to go out, which may read
     if (!sent) {
         const EDBEngineError error = PQstatus(conn) == CONNECTION_OK ? EDBEngineError(Trimmed(PQerrorMessage(conn)))
                                                                      : LostError(conn);

@@ -104,7 +104,10 @@ private:
     // a COPY's start ending the reading.
     TPgResult Exec(const QByteArray& sql);
     // The bytes the statement's answer took so far in this exchange.
-    qint64 ExchangeBytes() const;
+    qint64 ExchangeBytes();
+    // The bytes the session's socket received so far (TCP_INFO); -1 on
+    // another socket.
+    qint64 SocketCount();
     // Asks the server to cancel what it runs (without waiting for it),
     // closes the session and raises the wait's failure.
     [[noreturn]] void GiveUp(TDBWaitFailure why);
@@ -180,6 +183,8 @@ private:
     // session: asking the system which file it is at every exchange cost a
     // small fetch a few system calls.
     TPgSocketId FSocket;
+    // SocketCount's last figure, while the library read nothing since; -1: none.
+    qint64 FSocketCount = -1;
     bool FInWait = false;
     // Something may wait in the library to go out: a call that sends came
     // after the last flush that sent everything.

@@ -551,6 +551,196 @@ TEST_F(PgWait, TheSizeBoundOfAnAnswerHoldsForAReadOfManyBatchesAsAWhole)
     }
 }
 
+// The bound of an answer's size (here 1 MB) refuses an answer at the read
+// that takes it past the bound, whatever the way it is read, and lets one
+// just under it be read whole: counted from the start of its own
+// statement (a statement after another one near the bound reads as the
+// first did), and over every call of a read that goes on call by call
+// (the next batch or rows come while the program works on the last ones,
+// between the calls: they count when read).
+TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
+{
+    constexpr int MB = 1024 * 1024;
+    // Rows of about 60 bytes on the wire: a batch of 5000 takes about 0.3 MB.
+    auto rows = [](int n) {
+        return QStringLiteral("SELECT g, repeat('x', 40) AS t FROM generate_series(1, %1) g").arg(n);
+    };
+    auto text = [](int bytes) { return QStringLiteral("SELECT repeat('x', %1) AS t").arg(bytes); };
+    // Each way of reading: what it handed the program is counted in rows.
+    using TWay = std::function<void(TDBConnection&, const QString& sql, int& handed)>;
+    const TWay whole = [](TDBConnection& c, const QString& sql, int& handed) {
+        TDBQuery q;
+        q.SetConnection(&c);
+        q.SetSQL(sql);
+        q.Open();
+        handed = q.RecordCount();
+    };
+    // A server cursor read a batch a call, the program busy between calls.
+    const TWay byCalls = [](TDBConnection& c, const QString& sql, int& handed) {
+        const std::unique_ptr<TDBCursor> cursor = c.Driver()->Open(sql, {}, false);
+        while (cursor->Fetch(5000, [&](QVariant*) { ++handed; }))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    const TWay onDemand = [](TDBConnection& c, const QString& sql, int& handed) {
+        TDBQuery q;
+        q.SetConnection(&c);
+        q.SetSQL(sql);
+        q.FetchOptions().Mode = fmOnDemand;
+        q.FetchOptions().RowsetSize = 5000;
+        q.Open();
+        do {
+            handed = q.RecordCount();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (q.FetchNext());
+        handed = q.RecordCount();
+    };
+    const TWay script = [](TDBConnection& c, const QString& sql, int& handed) { handed = int(c.ExecSQL(sql)); };
+    const TWay statement = [](TDBConnection& c, const QString& sql, int& handed) {
+        handed = int(c.ExecStatement(sql));
+    };
+    const TWay describe = [](TDBConnection& c, const QString& sql, int& handed) {
+        handed = int(c.DescribeStatement(sql).size());
+    };
+    // A description of 1600 columns of long names: about 0.15 MB.
+    QStringList columns;
+    for (int i = 0; i < 1600; ++i)
+        columns << QStringLiteral("%1 AS column_with_a_long_name_to_weigh_in_the_description_%1").arg(i);
+    const QString wide = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
+    struct TStep {
+        const TWay* Way;
+        QString Sql;
+        bool Refused;
+        int HandedAtLeast; // before a refusal: what came under the bound
+    };
+    const struct {
+        const char* What;
+        std::vector<TStep> Steps; // one after the other on one session
+    } cases[] = {
+        {"a read whole just under the bound", {{&whole, text(MB - 64 * 1024), false, 1}}},
+        {"a read whole just past it", {{&whole, text(MB + 64 * 1024), true, 0}}},
+        {"a read of four batches whole, under it", {{&whole, rows(15000), false, 15000}}},
+        {"batches read call by call, under it", {{&byCalls, rows(15000), false, 15000}}},
+        // Three batches come under the bound; the fourth takes it past.
+        {"batches read call by call, the fourth past it", {{&byCalls, rows(20000), true, 10000}}},
+        {"rows on demand, under it", {{&onDemand, rows(15000), false, 15000}}},
+        {"rows on demand, past it", {{&onDemand, rows(20000), true, 0}}},
+        {"a script's answer just under it", {{&script, text(MB - 64 * 1024), false, 1}}},
+        {"a script's answer just past it", {{&script, text(MB + 64 * 1024), true, 0}}},
+        {"a statement's answer just under it", {{&statement, text(MB - 64 * 1024), false, 1}}},
+        {"a statement's answer just past it", {{&statement, text(MB + 64 * 1024), true, 0}}},
+        {"statements one after another, each under it, together past it",
+         {{&whole, text(MB * 7 / 10), false, 1},
+          {&whole, text(MB * 7 / 10), false, 1},
+          {&script, text(MB * 7 / 10), false, 1},
+          {&statement, text(MB * 7 / 10), false, 1},
+          {&byCalls, rows(12000), false, 12000},
+          {&onDemand, rows(12000), false, 12000},
+          {&whole, text(MB - 64 * 1024), false, 1},
+          {&describe, wide, false, 1600},
+          {&whole, text(MB - 64 * 1024), false, 1}}},
+        {"a statement past it after one under it", {{&whole, text(MB * 7 / 10), false, 1},
+                                                     {&whole, text(MB + 64 * 1024), true, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDBConnection conn;
+        SetTestDbParams(conn);
+        conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+        conn.Open();
+        int step = 0;
+        for (const TStep& s : c.Steps) {
+            SCOPED_TRACE(++step);
+            int handed = 0;
+            try {
+                (*s.Way)(conn, s.Sql, handed);
+                EXPECT_FALSE(s.Refused) << "read past the bound: " << handed;
+                EXPECT_GE(handed, s.HandedAtLeast);
+            } catch (const EDBEngineError& e) {
+                EXPECT_TRUE(s.Refused) << e.Message().toStdString();
+                EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::TooLarge) << e.Message().toStdString();
+                EXPECT_GE(handed, s.HandedAtLeast);
+                EXPECT_FALSE(conn.Connected());
+            }
+        }
+    }
+}
+
+// Another statement on a session whose read on demand has its next batch
+// already come (the program showed the first rows, the user then asks for
+// something else): the batch is taken into memory for the read, and the
+// statement is counted from its own start, as the bound promises, so an
+// answer under the bound is read whole and the session stays open.
+TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
+{
+    constexpr int MB = 1024 * 1024;
+    const struct {
+        const char* What;
+        std::function<void(TDBConnection&, const QString&)> Run;
+    } ways[] = {
+        {"a query read whole",
+         [](TDBConnection& c, const QString& sql) {
+             TDBQuery q;
+             q.SetConnection(&c);
+             q.SetSQL(sql);
+             q.Open();
+         }},
+        {"a statement", [](TDBConnection& c, const QString& sql) { c.ExecStatement(sql); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.What);
+        TDBConnection conn;
+        SetTestDbParams(conn);
+        conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+        conn.Open();
+        TDBQuery pid;
+        pid.SetConnection(&conn);
+        pid.SetSQL(QStringLiteral("SELECT pg_backend_pid()"));
+        pid.Open();
+        const QString backend = pid.Fields()[0]->AsString();
+        pid.Close();
+        // A read on demand, a rowset at a time, of a server cursor's
+        // batches of 5000 rows of about 40 bytes: the second and last (4000
+        // rows) is asked for as the first is taken. The sequence tells
+        // another session how far the rows went.
+        const QString seq = Schema + QStringLiteral(".zq_rows_made");
+        Conn->ExecSQL(QStringLiteral("DROP SEQUENCE IF EXISTS %1; CREATE SEQUENCE %1").arg(seq));
+        TDBQuery onDemand;
+        onDemand.SetConnection(&conn);
+        onDemand.SetSQL(
+            QStringLiteral("SELECT g, repeat('x', 10) AS t, nextval('%1') AS n FROM generate_series(1, 6000) g")
+                .arg(seq));
+        onDemand.FetchOptions().Mode = fmOnDemand;
+        onDemand.FetchOptions().RowsetSize = 50;
+        onDemand.Open();
+        // The second batch is all sent once its rows were made and the
+        // server waits for the next statement again: it is then in this
+        // side's socket, unread.
+        TDBQuery state;
+        state.SetConnection(Conn.get());
+        state.SetSQL(QStringLiteral("SELECT (SELECT last_value FROM %1) = 6000 AND "
+                                    "(SELECT state FROM pg_stat_activity WHERE pid = %2) LIKE 'idle%'")
+                         .arg(seq, backend));
+        for (int polls = 0;; ++polls) {
+            state.Open();
+            const bool sent = state.Fields()[0]->AsBoolean();
+            state.Close();
+            if (sent)
+                break;
+            ASSERT_LT(polls, 100000);
+        }
+        try {
+            way.Run(conn, QStringLiteral("SELECT repeat('x', %1) AS t").arg(MB - 100 * 1024));
+        } catch (const EDBEngineError& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+        EXPECT_TRUE(conn.Connected());
+        // The read on demand goes on from the rows taken into memory.
+        while (onDemand.FetchNext()) {
+        }
+        EXPECT_EQ(onDemand.RecordCount(), 6000);
+    }
+}
+
 // Sessions of one connection given up one after another, each asking the
 // server to stop its own statement. Three sessions on a server that takes the
 // cancel requests and never answers them: one request reaches it and holds
