@@ -121,7 +121,7 @@ TPgStoreReader::TStep TPgStoreReader::StepOf(int column, TWay way) const
     int decimals = 0;
     for (qint64 s = FStore.Scale(column); s > 1; s /= 10)
         ++decimals;
-    return {way, quint8(FStore.WordWidth(column)), FStore.WordOffset(column), decimals};
+    return {way, quint8(FStore.WordWidth(column)), quint16(column), FStore.WordOffset(column), decimals};
 }
 
 TPgStoreReader::TWay TPgStoreReader::WayOf(TPgOid type, TValueKind kind) const
@@ -291,8 +291,21 @@ Q_ALWAYS_INLINE bool TPgStoreReader::PutPlanned(const TStep& step, TRecordStore:
         at[4] = quint8(word >> 32);
         return true;
     }
-    default: return false;
+    case wVariant:
+    case wBytes:
+    case wTextInt:
+    case wTextBool:
+    case wTextFloat:
+    case wTextScaled:
+    case wTextDate:
+    case wTextTime:
+    case wTextTimestamp:
+    case wTextBytes: return false; // PutDirect's, or the general decoder's
     }
+    // Every way is named above: no check of the way's range before the
+    // jump, at every value.
+    Q_UNREACHABLE();
+    return false;
 }
 
 bool TPgStoreReader::PutDirect(const TStep& step, TRecordStore::TSlot slot, int column, const char* data, int length)
@@ -357,45 +370,59 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
     const bool binary = PQbinaryTuples(result);
     const TStep* const plan = binary ? FBinaryPlan.data() : FTextPlan.data();
     const int n = int(FColumns.size());
+    const TStep* const planEnd = plan + n;
     const int columns = FStore.ColumnCount();
     // Copies, held in registers: every byte written into a slot could
     // otherwise be the table's, and be read again after each value.
     const TPgValueReads pq = PgValueReads();
     std::vector<quint32>& order = FStore.Order();
-    if (end > row) {
-        FStore.Reserve(quint32(end - row));
-        // The order grows by the batch, doubling at least (so that a large
-        // result is not copied at every batch): grown a record at a time it
-        // was copied a dozen times over in a read of ten thousand rows.
-        const size_t records = order.size() + size_t(end - row);
-        if (records > order.capacity())
-            order.reserve(std::max(records, 2 * order.capacity()));
-    }
+    if (end <= row)
+        return;
+    FStore.Reserve(quint32(end - row));
+    // The order grows by the batch, doubling at least (so that a large
+    // result is not copied at every batch): grown a record at a time it was
+    // copied a dozen times over in a read of ten thousand rows.
+    const size_t records = order.size() + size_t(end - row);
+    if (records > order.capacity())
+        order.reserve(std::max(records, 2 * order.capacity()));
     ReserveTexts(result, row, end, pq);
-    while (row < end) {
-        const int r = row++;
-        const TRecordStore::TSlot slot = FStore.NewSlot();
-        for (int c = 0; c < n; ++c) {
-            const TStep& step = plan[c];
-            // Only an empty value can be null: most values need no third call.
-            const int length = pq.GetLength(result, r, c);
-            if (length == 0 && pq.GetIsNull(result, r, c)) {
-                FStore.SetNull(slot, c);
-                continue;
+    // The rows are counted once read, all at once: those read whole before
+    // a row that fails, and not that one, whose half-written slot the next
+    // record takes.
+    const int first = row;
+    int r = row;
+    try {
+        TRecordStore::TSlotRun slots = FStore.SlotRun();
+        for (; r < end; ++r) {
+            const TRecordStore::TSlot slot = slots.Next();
+            for (const TStep* step = plan; step != planEnd; ++step) {
+                const int c = step->Column;
+                // Only an empty value can be null: most values need no third call.
+                const int length = pq.GetLength(result, r, c);
+                if (length == 0 && pq.GetIsNull(result, r, c)) {
+                    FStore.SetNull(slot, c);
+                    continue;
+                }
+                const char* data = pq.GetValue(result, r, c);
+                if (PutPlanned(*step, slot, data, length) || PutDirect(*step, slot, c, data, length))
+                    continue;
+                const TPgOid type = FColumns[c].Type;
+                const QVariant value = binary ? DecodePgBinary(type, data, length)
+                                              : DecodePgText(type, data, length, FStyle);
+                if (value.isNull() || NoExactDecimal(FStore, c, value))
+                    FStore.SetNull(slot, c);
+                else
+                    FStore.SetWord(slot, c, FStore.EncodeWord(c, value));
             }
-            const char* data = pq.GetValue(result, r, c);
-            if (PutPlanned(step, slot, data, length) || PutDirect(step, slot, c, data, length))
-                continue;
-            const TPgOid type = FColumns[c].Type;
-            const QVariant value = binary ? DecodePgBinary(type, data, length)
-                                          : DecodePgText(type, data, length, FStyle);
-            if (value.isNull() || NoExactDecimal(FStore, c, value))
+            for (int c = n; c < columns; ++c)
                 FStore.SetNull(slot, c);
-            else
-                FStore.SetWord(slot, c, FStore.EncodeWord(c, value));
         }
-        for (int c = n; c < columns; ++c)
-            FStore.SetNull(slot, c);
-        order.push_back(FStore.AddSlot());
+    } catch (...) {
+        // Row r failed: it is taken, not read again.
+        row = r + 1;
+        FStore.AddSlots(quint32(r - first));
+        throw;
     }
+    row = end;
+    FStore.AddSlots(quint32(end - first));
 }
