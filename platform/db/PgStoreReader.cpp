@@ -12,7 +12,13 @@ namespace {
 constexpr qint64 PgEpochJulianDay = 2451545; // 2000-01-01
 constexpr qint64 MsPerDay = 86400000;
 
-quint16 Be16(const char* p) { return qFromBigEndian<quint16>(p); }
+// Read in a register: Qt's reading of two bytes went through the stack.
+quint16 Be16(const char* p)
+{
+    quint16 v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap16(v);
+}
 quint32 Be32(const char* p) { return qFromBigEndian<quint32>(p); }
 quint64 Be64(const char* p) { return qFromBigEndian<quint64>(p); }
 
@@ -56,15 +62,31 @@ bool ScaledNumeric(const char* data, int length, int decimals, qint64& scaled)
 {
     if (length < 8)
         return false;
-    const int count = qint16(Be16(data));
-    const int weight = qint16(Be16(data + 2));
-    const quint16 sign = Be16(data + 4);
-    const int scale = qint16(Be16(data + 6));
+    // The head in one read: digit count, weight, sign, scale.
+    const quint64 head = Be64(data);
+    const int count = qint16(head >> 48);
+    const int weight = qint16(head >> 32);
+    const quint16 sign = quint16(head >> 16);
+    const int scale = qint16(head);
     if ((sign != 0x0000 && sign != 0x4000) || count < 0 || length != 8 + 2 * count || scale < 0 || scale > decimals)
         return false;
     qint64 value = 0;
     // The power of ten of the last base-10000 digit, in units of 10^-decimals.
     const int last = 4 * (weight - count + 1) + decimals;
+    if (count <= 3 && last >= -3 && 4 * weight + decimals <= 12) {
+        // The usual value: three base-10000 digits at most, the first no
+        // higher than 10^12 (in units of 10^-decimals): under 7 * 10^16
+        // whatever the digits hold, so it needs none of the checks below,
+        // and it comes out as they would make it.
+        qint64 digits = count > 0 ? qint64(Be16(data + 8)) : 0;
+        if (count >= 2)
+            digits = digits * 10000 + Be16(data + 10);
+        if (count == 3)
+            digits = digits * 10000 + Be16(data + 12);
+        value = last >= 0 ? digits * Pow10[last] : DropDigits(digits, -last);
+        scaled = sign == 0x4000 ? -value : value;
+        return true;
+    }
     if (count <= 4 && last > -19) {
         // Up to 16 decimal digits taken whole, then moved to the field's
         // decimals at once; digits past them are zeros (the numeric's scale
