@@ -191,9 +191,10 @@ public:
     // them all: Next gives the slots of the records after the last counted,
     // one after another, each cleared as NewSlot clears it; AddSlots then
     // counts so many of them at once. The slot of a record not counted is
-    // reused, as NewSlot's is. A record's slot, the count and its place in
-    // the natural order, taken one by one, were an eighth of what a reader
-    // ran a record.
+    // reused, as NewSlot's is. A run holds the slots' blocks as they were:
+    // nothing may grow them while it lasts. A record's slot, its count and
+    // its place in the natural order, taken one by one, cost a reader some
+    // fifteen instructions a record.
     class TSlotRun {
     public:
         TSlot Next()
