@@ -528,6 +528,14 @@ TEST_F(PgRoundTrips, ColumnsReadIntoFieldsOfOtherTypesReadAsTheGeneralDecodersRe
         {"numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, NULL, -12.5, 100", ftBCD, 0},
         {"numeric(12,4)", "0.2951, -0.0149, 99999999.9999, 0, NULL, -12.5, 100", ftFMTBcd, 2},
         {"numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, NULL, -12.5, 100", ftFloat, 0},
+        // Numerics without a scale of their own, of few base-10000 digits on
+        // either side of the last place an exact decimal reads without its
+        // overflow checks: past 18 digits in the field's units they go the
+        // general way, and within them read to the last digit.
+        {"numeric", "99990000999900000000, 100000000000000, -999999999999.99, 0.0001, 'NaN', NULL, 1230000.5",
+         ftFMTBcd, 2},
+        {"numeric", "-10000000000000000, 999999990000, 0.0001, 0, -12345678.1234, 'NaN', 99999999999999.9999",
+         ftFMTBcd, 4},
         {"float8", "1e10, -0.0, 0.125, 2.5, NULL, 0.1, -1234.5678", ftFMTBcd, 2},
         {"real", "1.1, 3.5, NULL, -0.5, 0.33333334, 16777217, -2", ftFloat, 0},
         {"date", "'4713-01-01 BC', '2000-02-29', '1999-12-31', '0001-01-01', NULL, '12345-06-07', '2026-12-13'",
