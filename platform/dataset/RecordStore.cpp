@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -616,6 +617,15 @@ quint32 TRecordStore::Add(const QVariant* const* values)
     for (int c = 0; c < ColumnCount(); ++c)
         Encode(slot, c, *values[c]); // a value out of range adds nothing: FSlots stays
     return AddSlot();
+}
+
+void TRecordStore::AddSlots(quint32 count)
+{
+    // The order first: should it fail to grow, no record is counted that it lacks.
+    const size_t at = FOrder.size();
+    FOrder.resize(at + count);
+    std::iota(FOrder.begin() + std::ptrdiff_t(at), FOrder.end(), FSlots);
+    FSlots += count;
 }
 
 // Blocks for the first records records: the first block grows by doubling

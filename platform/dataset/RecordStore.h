@@ -184,17 +184,48 @@ public:
         if (FSlots >= FSlotRoom)
             GrowSlots(FSlots + 1);
         quint8* slot = Slot(FSlots);
-        // Without null bits, also one left by an add that failed half-way;
-        // every value is written before it is read.
-        slot[0] = FLogChanges ? sInserted : sUnmodified;
-        // The usual one byte of null bits is cleared in place: a call to
-        // memset cost a reader some twenty instructions a record.
-        if (FHeaderBytes == 2)
-            slot[1] = 0;
-        else
-            std::memset(slot + 1, 0, size_t(FHeaderBytes - 1));
+        ClearSlot(slot, NewStatus(), FHeaderBytes);
         return slot;
     }
+    // The same for a reader adding many records at once, after Reserve for
+    // them all: Next gives the slots of the records after the last counted,
+    // one after another, each cleared as NewSlot clears it; AddSlots then
+    // counts so many of them at once. The slot of a record not counted is
+    // reused, as NewSlot's is. A run holds the slots' blocks as they were:
+    // nothing may grow them while it lasts. A record's slot, its count and
+    // its place in the natural order, taken one by one, cost a reader some
+    // fifteen instructions a record.
+    class TSlotRun {
+    public:
+        TSlot Next()
+        {
+            FSlot = (FRecord & ((1u << kBlockShift) - 1)) == 0 ? FBlocks[FRecord >> kBlockShift] : FSlot + FBytes;
+            ++FRecord;
+            ClearSlot(FSlot, FStatus, FHeaderBytes);
+            return FSlot;
+        }
+
+    private:
+        friend class TRecordStore;
+        TSlotRun(const TRecordStore& store)
+            : FBlocks(store.FData.data()), FRecord(store.FSlots), FBytes(store.FRecordBytes),
+              FHeaderBytes(store.FHeaderBytes), FStatus(store.NewStatus())
+        {
+            // The first slot of a run inside a block follows the one before it.
+            if ((FRecord & ((1u << kBlockShift) - 1)) != 0)
+                FSlot = FBlocks[FRecord >> kBlockShift] + size_t((FRecord & ((1u << kBlockShift) - 1)) - 1) * FBytes;
+        }
+        quint8* const* FBlocks;
+        quint32 FRecord;
+        int FBytes;
+        int FHeaderBytes;
+        quint8 FStatus;
+        quint8* FSlot = nullptr;
+    };
+    TSlotRun SlotRun() const { return TSlotRun(*this); }
+    // Counts count slots given out by a run as records, and puts them at the
+    // end of the natural order.
+    void AddSlots(quint32 count);
     // Room for that many more records at once, for a reader that knows how
     // many come (the slots do not grow step by step then).
     void Reserve(quint32 records)
@@ -494,6 +525,19 @@ private:
     }
     const char* TextPointer(quint64 word) const { return PointerIn(FText, word); }
     static quint8 Status(const quint8* slot) { return slot[0]; }
+    quint8 NewStatus() const { return FLogChanges ? sInserted : sUnmodified; }
+    // A new record's status, without null bits: also over one left by an
+    // add that failed half-way; every value is written before it is read.
+    // The usual one byte of null bits is cleared in place: a call to memset
+    // cost a reader some twenty instructions a record.
+    static void ClearSlot(quint8* slot, quint8 status, int headerBytes)
+    {
+        slot[0] = status;
+        if (headerBytes == 2)
+            slot[1] = 0;
+        else
+            std::memset(slot + 1, 0, size_t(headerBytes - 1));
+    }
     static void SetStatus(quint8* slot, quint8 status) { slot[0] = status; }
     // Unsigned: a signed column's division by 8 cost a read three more instructions.
     static bool NullBit(const quint8* slot, int column)

@@ -12,7 +12,13 @@ namespace {
 constexpr qint64 PgEpochJulianDay = 2451545; // 2000-01-01
 constexpr qint64 MsPerDay = 86400000;
 
-quint16 Be16(const char* p) { return qFromBigEndian<quint16>(p); }
+// Read in a register: Qt's reading of two bytes went through the stack.
+quint16 Be16(const char* p)
+{
+    quint16 v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap16(v);
+}
 quint32 Be32(const char* p) { return qFromBigEndian<quint32>(p); }
 quint64 Be64(const char* p) { return qFromBigEndian<quint64>(p); }
 
@@ -56,15 +62,31 @@ bool ScaledNumeric(const char* data, int length, int decimals, qint64& scaled)
 {
     if (length < 8)
         return false;
-    const int count = qint16(Be16(data));
-    const int weight = qint16(Be16(data + 2));
-    const quint16 sign = Be16(data + 4);
-    const int scale = qint16(Be16(data + 6));
+    // The head in one read: digit count, weight, sign, scale.
+    const quint64 head = Be64(data);
+    const int count = qint16(head >> 48);
+    const int weight = qint16(head >> 32);
+    const quint16 sign = quint16(head >> 16);
+    const int scale = qint16(head);
     if ((sign != 0x0000 && sign != 0x4000) || count < 0 || length != 8 + 2 * count || scale < 0 || scale > decimals)
         return false;
     qint64 value = 0;
     // The power of ten of the last base-10000 digit, in units of 10^-decimals.
     const int last = 4 * (weight - count + 1) + decimals;
+    if (count <= 3 && last >= -3 && 4 * weight + decimals <= 12) {
+        // The usual value: three base-10000 digits at most, the first no
+        // higher than 10^12 (in units of 10^-decimals): under 7 * 10^16
+        // whatever the digits hold, so it needs none of the checks below,
+        // and it comes out as they would make it.
+        qint64 digits = count > 0 ? qint64(Be16(data + 8)) : 0;
+        if (count >= 2)
+            digits = digits * 10000 + Be16(data + 10);
+        if (count == 3)
+            digits = digits * 10000 + Be16(data + 12);
+        value = last >= 0 ? digits * Pow10[last] : DropDigits(digits, -last);
+        scaled = sign == 0x4000 ? -value : value;
+        return true;
+    }
     if (count <= 4 && last > -19) {
         // Up to 16 decimal digits taken whole, then moved to the field's
         // decimals at once; digits past them are zeros (the numeric's scale
@@ -121,7 +143,7 @@ TPgStoreReader::TStep TPgStoreReader::StepOf(int column, TWay way) const
     int decimals = 0;
     for (qint64 s = FStore.Scale(column); s > 1; s /= 10)
         ++decimals;
-    return {way, quint8(FStore.WordWidth(column)), FStore.WordOffset(column), decimals};
+    return {way, quint8(FStore.WordWidth(column)), quint16(column), FStore.WordOffset(column), decimals};
 }
 
 TPgStoreReader::TWay TPgStoreReader::WayOf(TPgOid type, TValueKind kind) const
@@ -291,8 +313,21 @@ Q_ALWAYS_INLINE bool TPgStoreReader::PutPlanned(const TStep& step, TRecordStore:
         at[4] = quint8(word >> 32);
         return true;
     }
-    default: return false;
+    case wVariant:
+    case wBytes:
+    case wTextInt:
+    case wTextBool:
+    case wTextFloat:
+    case wTextScaled:
+    case wTextDate:
+    case wTextTime:
+    case wTextTimestamp:
+    case wTextBytes: return false; // PutDirect's, or the general decoder's
     }
+    // Every way is named above: no check of the way's range before the
+    // jump, at every value.
+    Q_UNREACHABLE();
+    return false;
 }
 
 bool TPgStoreReader::PutDirect(const TStep& step, TRecordStore::TSlot slot, int column, const char* data, int length)
@@ -357,45 +392,59 @@ void TPgStoreReader::AddRows(const PGresult* result, int& row, int end)
     const bool binary = PQbinaryTuples(result);
     const TStep* const plan = binary ? FBinaryPlan.data() : FTextPlan.data();
     const int n = int(FColumns.size());
+    const TStep* const planEnd = plan + n;
     const int columns = FStore.ColumnCount();
     // Copies, held in registers: every byte written into a slot could
     // otherwise be the table's, and be read again after each value.
     const TPgValueReads pq = PgValueReads();
     std::vector<quint32>& order = FStore.Order();
-    if (end > row) {
-        FStore.Reserve(quint32(end - row));
-        // The order grows by the batch, doubling at least (so that a large
-        // result is not copied at every batch): grown a record at a time it
-        // was copied a dozen times over in a read of ten thousand rows.
-        const size_t records = order.size() + size_t(end - row);
-        if (records > order.capacity())
-            order.reserve(std::max(records, 2 * order.capacity()));
-    }
+    if (end <= row)
+        return;
+    FStore.Reserve(quint32(end - row));
+    // The order grows by the batch, doubling at least (so that a large
+    // result is not copied at every batch): grown a record at a time it was
+    // copied a dozen times over in a read of ten thousand rows.
+    const size_t records = order.size() + size_t(end - row);
+    if (records > order.capacity())
+        order.reserve(std::max(records, 2 * order.capacity()));
     ReserveTexts(result, row, end, pq);
-    while (row < end) {
-        const int r = row++;
-        const TRecordStore::TSlot slot = FStore.NewSlot();
-        for (int c = 0; c < n; ++c) {
-            const TStep& step = plan[c];
-            // Only an empty value can be null: most values need no third call.
-            const int length = pq.GetLength(result, r, c);
-            if (length == 0 && pq.GetIsNull(result, r, c)) {
-                FStore.SetNull(slot, c);
-                continue;
+    // The rows are counted once read, all at once: those read whole before
+    // a row that fails, and not that one, whose half-written slot the next
+    // record takes.
+    const int first = row;
+    int r = row;
+    try {
+        TRecordStore::TSlotRun slots = FStore.SlotRun();
+        for (; r < end; ++r) {
+            const TRecordStore::TSlot slot = slots.Next();
+            for (const TStep* step = plan; step != planEnd; ++step) {
+                const int c = step->Column;
+                // Only an empty value can be null: most values need no third call.
+                const int length = pq.GetLength(result, r, c);
+                if (length == 0 && pq.GetIsNull(result, r, c)) {
+                    FStore.SetNull(slot, c);
+                    continue;
+                }
+                const char* data = pq.GetValue(result, r, c);
+                if (PutPlanned(*step, slot, data, length) || PutDirect(*step, slot, c, data, length))
+                    continue;
+                const TPgOid type = FColumns[c].Type;
+                const QVariant value = binary ? DecodePgBinary(type, data, length)
+                                              : DecodePgText(type, data, length, FStyle);
+                if (value.isNull() || NoExactDecimal(FStore, c, value))
+                    FStore.SetNull(slot, c);
+                else
+                    FStore.SetWord(slot, c, FStore.EncodeWord(c, value));
             }
-            const char* data = pq.GetValue(result, r, c);
-            if (PutPlanned(step, slot, data, length) || PutDirect(step, slot, c, data, length))
-                continue;
-            const TPgOid type = FColumns[c].Type;
-            const QVariant value = binary ? DecodePgBinary(type, data, length)
-                                          : DecodePgText(type, data, length, FStyle);
-            if (value.isNull() || NoExactDecimal(FStore, c, value))
+            for (int c = n; c < columns; ++c)
                 FStore.SetNull(slot, c);
-            else
-                FStore.SetWord(slot, c, FStore.EncodeWord(c, value));
         }
-        for (int c = n; c < columns; ++c)
-            FStore.SetNull(slot, c);
-        order.push_back(FStore.AddSlot());
+    } catch (...) {
+        // Row r failed: it is taken, not read again.
+        row = r + 1;
+        FStore.AddSlots(quint32(r - first));
+        throw;
     }
+    row = end;
+    FStore.AddSlots(quint32(end - first));
 }

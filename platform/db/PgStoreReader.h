@@ -60,6 +60,7 @@ private:
     struct TStep {
         TWay Way;
         quint8 Width;
+        quint16 Column; // of the result's (a row walks the steps, not the columns)
         quint32 Offset;
         int Decimals; // of a scaled column
     };

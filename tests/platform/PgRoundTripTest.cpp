@@ -6,6 +6,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/PgDriver.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
 #include "platform/dataset/RecordStore.h"
 #include "platform/dataset/Values.h"
 
@@ -527,6 +528,14 @@ TEST_F(PgRoundTrips, ColumnsReadIntoFieldsOfOtherTypesReadAsTheGeneralDecodersRe
         {"numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, NULL, -12.5, 100", ftBCD, 0},
         {"numeric(12,4)", "0.2951, -0.0149, 99999999.9999, 0, NULL, -12.5, 100", ftFMTBcd, 2},
         {"numeric(12,2)", "0.29, -0.01, 9999999999.99, 0, NULL, -12.5, 100", ftFloat, 0},
+        // Numerics without a scale of their own, of few base-10000 digits on
+        // either side of the last place an exact decimal reads without its
+        // overflow checks: past 18 digits in the field's units they go the
+        // general way, and within them read to the last digit.
+        {"numeric", "99990000999900000000, 100000000000000, -999999999999.99, 0.0001, 'NaN', NULL, 1230000.5",
+         ftFMTBcd, 2},
+        {"numeric", "-10000000000000000, 999999990000, 0.0001, 0, -12345678.1234, 'NaN', 99999999999999.9999",
+         ftFMTBcd, 4},
         {"float8", "1e10, -0.0, 0.125, 2.5, NULL, 0.1, -1234.5678", ftFMTBcd, 2},
         {"real", "1.1, 3.5, NULL, -0.5, 0.33333334, 16777217, -2", ftFloat, 0},
         {"date", "'4713-01-01 BC', '2000-02-29', '1999-12-31', '0001-01-01', NULL, '12345-06-07', '2026-12-13'",
@@ -868,6 +877,103 @@ TEST_F(PgRoundTrips, AnInfiniteTimestampInALaterBatchIsRefusedAsTheGeneralDecode
             EXPECT_EQ(Conn->ExecSQLScalar(QStringLiteral("SELECT 5")).toInt(), 5);
             EXPECT_NO_THROW(Conn->ExecSQL(NoCursorLeft));
         }
+    }
+}
+
+// A row the reader refuses (an infinite date) as the first, the last or a
+// middle row of the rows one fetch reads at once, in binary and in text:
+// the rows read before it in that fetch are kept, it and the rows after it
+// are not (its half-written record nowhere), the next fetch goes on after
+// it, and the table over the records walks, finds, takes an edit and a new
+// record as before, the new one without anything of the refused row.
+TEST_F(PgRoundTrips, ARowRefusedWithinAFetchKeepsTheRowsBeforeItAndNothingOfItself)
+{
+    constexpr int kRows = 12;
+    constexpr int kFetch = 4; // rows read at once
+    const struct {
+        const char* What;
+        int Refused; // the row's number, from 1
+    } cases[] = {
+        {"the first row of the first fetch", 1},
+        {"the first row of a later fetch", 5},
+        {"inside a fetch", 6},
+        {"the last row of a fetch", 8},
+        {"the last row of the result", 12},
+    };
+    // %1: the refused row; %2: where a column read only from its text goes.
+    const QString statement =
+        QStringLiteral("SELECT g AS id, 'n' || g AS name, "
+                       "CASE WHEN g = %1 THEN date 'infinity' ELSE date '2024-01-01' + g END AS d%2 "
+                       "FROM generate_series(1, %3) g ORDER BY g");
+    for (const bool text : {false, true}) {
+        const QString textForm = text ? QStringLiteral(", NULL::interval AS text_form") : QString();
+        // The table's fields, as a query of the same columns makes them.
+        TDBQuery fields;
+        fields.SetConnection(Conn.get());
+        fields.SetSQL(statement.arg(0).arg(textForm).arg(0));
+        fields.Open();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(c.What), text ? u"text" : u"binary").toStdString());
+            TMemTable table;
+            const TFieldDefs& defs = fields.Store()->FieldDefs();
+            for (int f = 0; f < defs.Count(); ++f)
+                table.FieldDefs().Add(defs[f].Name, defs[f].DataType, defs[f].Size).Precision = defs[f].Precision;
+            table.CreateDataSet();
+            TRecordStore& store = *table.Store();
+            const std::unique_ptr<TDBCursor> cursor =
+                Conn->Driver()->Open(statement.arg(c.Refused).arg(textForm).arg(kRows), {}, false);
+            // Whole fetches before the refused row's.
+            const int before = (c.Refused - 1) / kFetch * kFetch;
+            while (int(store.SlotCount()) < before)
+                ASSERT_TRUE(cursor->FetchInto(kFetch, store));
+            EXPECT_THROW(cursor->FetchInto(kFetch, store), EDBEngineError);
+            ASSERT_EQ(store.SlotCount(), quint32(c.Refused - 1));
+            ASSERT_EQ(store.Order().size(), size_t(c.Refused - 1));
+            // The next fetch reads the rows after it.
+            EXPECT_FALSE(cursor->FetchInto(-1, store));
+            cursor->Finish();
+
+            table.Refresh();
+            QList<int> ids;
+            for (int id = 1; id <= kRows; ++id) {
+                if (id != c.Refused)
+                    ids << id;
+            }
+            const auto expectRows = [&](const char* when) {
+                SCOPED_TRACE(when);
+                ASSERT_EQ(table.RecordCount(), ids.size());
+                int i = 0;
+                for (table.First(); !table.Eof(); table.Next(), ++i) {
+                    const int id = ids[i];
+                    EXPECT_EQ(table.FieldByName(QStringLiteral("id"))->AsInteger(), id);
+                    if (id == 100) {
+                        EXPECT_EQ(table.FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("added"));
+                        EXPECT_TRUE(table.FieldByName(QStringLiteral("d"))->IsNull());
+                        continue;
+                    }
+                    EXPECT_EQ(table.FieldByName(QStringLiteral("name"))->AsString(),
+                              id == ids[0] ? QStringLiteral("edited") : QStringLiteral("n%1").arg(id));
+                    EXPECT_EQ(table.FieldByName(QStringLiteral("d"))->AsDateTime().date(),
+                              QDate(2024, 1, 1).addDays(id));
+                }
+            };
+            table.First();
+            table.Edit();
+            table.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("edited"));
+            table.Post();
+            table.Append();
+            table.FieldByName(QStringLiteral("id"))->SetAsInteger(100);
+            table.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("added"));
+            table.Post();
+            ids << 100;
+            expectRows("after an edit and a new record");
+            EXPECT_TRUE(table.Locate(QStringLiteral("name"), QStringLiteral("n%1").arg(ids[1]), {}));
+            EXPECT_EQ(table.RecNo(), 2);
+            EXPECT_TRUE(table.Locate(QStringLiteral("id"), 100, {}));
+            EXPECT_EQ(table.RecNo(), ids.size());
+            EXPECT_FALSE(table.Locate(QStringLiteral("id"), c.Refused, {}));
+        }
+        fields.Close();
     }
 }
 
