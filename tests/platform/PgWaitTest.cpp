@@ -699,15 +699,19 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
         const QString backend = pid.Fields()[0]->AsString();
         pid.Close();
         // A read on demand, a rowset at a time, of a server cursor's
-        // batches of 5000 rows of about 40 bytes: the second and last (4000
-        // rows) is asked for as the first is taken. The sequence tells
-        // another session how far the rows went.
+        // batches of rows of about 40 bytes: the second and last (1000 rows,
+        // ~40 KB) is asked for as the first is taken. It is kept small
+        // enough to lie whole in this side's socket before its first read
+        // grows the socket's buffer: a larger one could still be on its way
+        // when the statement starts, and what comes after the start counts
+        // as the statement's. The sequence tells another session how far the
+        // rows went.
         const QString seq = Schema + QStringLiteral(".zq_rows_made");
         Conn->ExecSQL(QStringLiteral("DROP SEQUENCE IF EXISTS %1; CREATE SEQUENCE %1").arg(seq));
         TDBQuery onDemand;
         onDemand.SetConnection(&conn);
         onDemand.SetSQL(
-            QStringLiteral("SELECT g, repeat('x', 10) AS t, nextval('%1') AS n FROM generate_series(1, 6000) g")
+            QStringLiteral("SELECT g, repeat('x', 10) AS t, nextval('%1') AS n FROM generate_series(1, 3000) g")
                 .arg(seq));
         onDemand.FetchOptions().Mode = fmOnDemand;
         onDemand.FetchOptions().RowsetSize = 50;
@@ -717,7 +721,7 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
         // side's socket, unread.
         TDBQuery state;
         state.SetConnection(Conn.get());
-        state.SetSQL(QStringLiteral("SELECT (SELECT last_value FROM %1) = 6000 AND "
+        state.SetSQL(QStringLiteral("SELECT (SELECT last_value FROM %1) = 3000 AND "
                                     "(SELECT state FROM pg_stat_activity WHERE pid = %2) LIKE 'idle%'")
                          .arg(seq, backend));
         for (int polls = 0;; ++polls) {
@@ -729,7 +733,8 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
             ASSERT_LT(polls, 100000);
         }
         try {
-            way.Run(conn, QStringLiteral("SELECT repeat('x', %1) AS t").arg(MB - 100 * 1024));
+            // Under the bound by less than the batch: counted with it, refused.
+            way.Run(conn, QStringLiteral("SELECT repeat('x', %1) AS t").arg(MB - 20 * 1024));
         } catch (const EDBEngineError& e) {
             ADD_FAILURE() << e.Message().toStdString();
         }
@@ -737,7 +742,7 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
         // The read on demand goes on from the rows taken into memory.
         while (onDemand.FetchNext()) {
         }
-        EXPECT_EQ(onDemand.RecordCount(), 6000);
+        EXPECT_EQ(onDemand.RecordCount(), 3000);
     }
 }
 
