@@ -665,9 +665,9 @@ TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
     }
 }
 
-// Another statement on a session whose read on demand has its next batch
-// already come (the program showed the first rows, the user then asks for
-// something else): the batch is taken into memory for the read, and the
+// Another statement on a session whose read on demand has the rest of its
+// rows already come (the program showed the first rows, the user then asks
+// for something else): the rows are taken into memory for the read, and the
 // statement is counted from its own start, as the bound promises, so an
 // answer under the bound is read whole and the session stays open.
 TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
@@ -698,30 +698,34 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
         pid.Open();
         const QString backend = pid.Fields()[0]->AsString();
         pid.Close();
-        // A read on demand, a rowset at a time, of a server cursor's
-        // batches of rows of about 40 bytes: the second and last (1000 rows,
-        // ~40 KB) is asked for as the first is taken. It is kept small
-        // enough to lie whole in this side's socket before its first read
-        // grows the socket's buffer: a larger one could still be on its way
-        // when the statement starts, and what comes after the start counts
-        // as the statement's. The sequence tells another session how far the
-        // rows went.
+        // A read on demand, a rowset at a time, streams its whole answer
+        // (rows of about 40 bytes). Its 501st row waits for a lock this
+        // test's own session holds, so the open gets its first rows while
+        // the rest is held back; let go after the open, the last 1000 rows
+        // (~40 KB) all come after the last count the open took. They lie
+        // whole in this side's socket before the next statement starts
+        // (what comes after a start counts as that statement's), and the
+        // sequence tells another session how far the rows went.
         const QString seq = Schema + QStringLiteral(".zq_rows_made");
+        const QString lockKey = QStringLiteral("hashtext('%1')").arg(seq);
         Conn->ExecSQL(QStringLiteral("DROP SEQUENCE IF EXISTS %1; CREATE SEQUENCE %1").arg(seq));
+        Conn->ExecSQLScalar(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(lockKey));
         TDBQuery onDemand;
         onDemand.SetConnection(&conn);
-        onDemand.SetSQL(
-            QStringLiteral("SELECT g, repeat('x', 10) AS t, nextval('%1') AS n FROM generate_series(1, 3000) g")
-                .arg(seq));
+        onDemand.SetSQL(QStringLiteral("SELECT g, repeat('x', 10) AS t, nextval('%1') AS n, "
+                                       "CASE WHEN g = 501 THEN pg_advisory_xact_lock_shared(%2) IS NULL END AS w "
+                                       "FROM generate_series(1, 1500) g")
+                            .arg(seq, lockKey));
         onDemand.FetchOptions().Mode = fmOnDemand;
         onDemand.FetchOptions().RowsetSize = 50;
         onDemand.Open();
-        // The second batch is all sent once its rows were made and the
-        // server waits for the next statement again: it is then in this
-        // side's socket, unread.
+        Conn->ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(lockKey));
+        // The rest is all sent once its rows were made and the server waits
+        // for the next statement again: it is then in this side's socket,
+        // unread.
         TDBQuery state;
         state.SetConnection(Conn.get());
-        state.SetSQL(QStringLiteral("SELECT (SELECT last_value FROM %1) = 3000 AND "
+        state.SetSQL(QStringLiteral("SELECT (SELECT last_value FROM %1) = 1500 AND "
                                     "(SELECT state FROM pg_stat_activity WHERE pid = %2) LIKE 'idle%'")
                          .arg(seq, backend));
         for (int polls = 0;; ++polls) {
@@ -733,7 +737,8 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
             ASSERT_LT(polls, 100000);
         }
         try {
-            // Under the bound by less than the batch: counted with it, refused.
+            // Under the bound by less than the rows still unread: with those
+            // counted in, it would be refused.
             way.Run(conn, QStringLiteral("SELECT repeat('x', %1) AS t").arg(MB - 20 * 1024));
         } catch (const EDBEngineError& e) {
             ADD_FAILURE() << e.Message().toStdString();
@@ -742,7 +747,7 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
         // The read on demand goes on from the rows taken into memory.
         while (onDemand.FetchNext()) {
         }
-        EXPECT_EQ(onDemand.RecordCount(), 3000);
+        EXPECT_EQ(onDemand.RecordCount(), 1500);
     }
 }
 
