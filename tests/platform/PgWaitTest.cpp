@@ -720,9 +720,9 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
         onDemand.FetchOptions().RowsetSize = 50;
         onDemand.Open();
         Conn->ExecSQLScalar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(lockKey));
-        // The rest is all sent once its rows were made and the server waits
-        // for the next statement again: it is then in this side's socket,
-        // unread.
+        // The rest is sent once its rows were made; the server shows itself
+        // idle just before its last output (under 8 KB) goes out, which
+        // stays within the margin below.
         TDBQuery state;
         state.SetConnection(Conn.get());
         state.SetSQL(QStringLiteral("SELECT (SELECT last_value FROM %1) = 1500 AND "
