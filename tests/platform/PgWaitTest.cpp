@@ -606,7 +606,7 @@ TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
     for (int i = 0; i < 1600; ++i)
         columns << QStringLiteral("%1 AS column_with_a_long_name_to_weigh_in_the_description_%1").arg(i);
     const QString wide = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
-    struct TStep {
+    struct TBoundStep {
         const TWay* Way;
         QString Sql;
         bool Refused;
@@ -614,7 +614,7 @@ TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
     };
     const struct {
         const char* What;
-        std::vector<TStep> Steps; // one after the other on one session
+        std::vector<TBoundStep> Steps; // one after the other on one session
     } cases[] = {
         {"a read whole just under the bound", {{&whole, text(MB - 64 * 1024), false, 1}}},
         {"a read whole just past it", {{&whole, text(MB + 64 * 1024), true, 0}}},
@@ -648,7 +648,7 @@ TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
         conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
         conn.Open();
         int step = 0;
-        for (const TStep& s : c.Steps) {
+        for (const TBoundStep& s : c.Steps) {
             SCOPED_TRACE(++step);
             int handed = 0;
             try {
