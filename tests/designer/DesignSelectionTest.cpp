@@ -13,7 +13,7 @@
 namespace {
 enum class TAct { Click, ShiftClick, Band, Escape };
 
-struct TStep {
+struct TSelectionStep {
     TAct Act;
     const char* On;       // the control acted on (the surface: "")
     QRect Band;           // a band's rectangle in that control
@@ -46,7 +46,7 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods)
 
 TEST_F(DesignSurfaceTest, SelectionTransitions)
 {
-    const TStep steps[] = {
+    const TSelectionStep steps[] = {
         // A grid shows its grips like any other control.
         {TAct::Click, "GDocumente", {}, true, "GDocumente", "", "GDocumente"},
         {TAct::Click, "ENumar", {}, true, "ENumar", "", "ENumar"},
@@ -72,7 +72,7 @@ TEST_F(DesignSurfaceTest, SelectionTransitions)
     };
     TForm f(Conn.get());
     TDesignForm& s = Open(f);
-    for (const TStep& step : steps) {
+    for (const TSelectionStep& step : steps) {
         QWidget* on = *step.On ? Mirror(step.On) : static_cast<QWidget*>(&s);
         SCOPED_TRACE(std::string(step.On) + " " + std::to_string(int(step.Act)));
         ASSERT_NE(on, nullptr);

@@ -86,13 +86,13 @@ TEST(TavrDBGrid, TitleClicksCycleTheSort)
     den->Sortable = true;
     int changes = 0;
     f.Grid.OnSortedOrderChanged = [&changes](QObject*) { ++changes; };
-    struct TStep {
+    struct TGridStep {
         int way;
         const char* first;
     };
     // "Articol 9" sorts last among the names as text.
-    const TStep steps[] = {{1, "Articol 1"}, {2, "Articol 9"}, {0, nullptr}, {1, "Articol 1"}};
-    for (const TStep& s : steps) {
+    const TGridStep steps[] = {{1, "Articol 1"}, {2, "Articol 9"}, {0, nullptr}, {1, "Articol 1"}};
+    for (const TGridStep& s : steps) {
         f.Click(f.Title(den->Index()));
         EXPECT_EQ(den->SortedWay(), s.way);
         EXPECT_EQ(f.Grid.SortedColumn(), den);
@@ -126,13 +126,13 @@ TEST(TavrDBGrid, MarkingKeys)
     const qint64 big = 5000000000;
     TGridFixture f({big + 1, big + 2, big + 3, big + 4, big + 5, big + 6});
     f.Grid.SetMultiSelectField(0);
-    struct TStep {
+    struct TGridStep {
         const char* what;
         int key;
         Qt::KeyboardModifiers mods;
         std::vector<qint64> marked;
     };
-    const TStep steps[] = {
+    const TGridStep steps[] = {
         {"ctrl+enter marks", Qt::Key_Return, Qt::ControlModifier, {big + 1}},
         {"ctrl+enter unmarks", Qt::Key_Return, Qt::ControlModifier, {}},
         {"shift+down marks and moves", Qt::Key_Down, Qt::ShiftModifier, {big + 1}},
@@ -141,7 +141,7 @@ TEST(TavrDBGrid, MarkingKeys)
         {"shift+up unmarks the row it leaves", Qt::Key_Up, Qt::ShiftModifier, {big + 1}},
         {"ctrl+left clears", Qt::Key_Left, Qt::ControlModifier, {}},
     };
-    for (const TStep& s : steps) {
+    for (const TGridStep& s : steps) {
         f.Key(s.key, s.mods);
         EXPECT_EQ(f.Marked(), s.marked) << s.what;
     }

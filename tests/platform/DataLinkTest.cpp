@@ -472,38 +472,38 @@ TEST(DataLink, NextShowsWhatMovingByOneShows)
 // general step, MoveBy(1).
 TEST(DataLink, NextFromEveryStateDoesWhatMovingByOneDoes)
 {
-    using TStep = std::function<void(TMemTable&)>;
+    using TReachStep = std::function<void(TMemTable&)>;
     struct TCase {
         const char* what;
         // Brings the table, on its third record, into the state; then calls step.
-        std::function<void(TMemTable&, const TStep& step)> reach;
+        std::function<void(TMemTable&, const TReachStep& step)> reach;
     };
     const TCase cases[] = {
-        {"closed", [](TMemTable& t, const TStep& step) { t.Close(); step(t); }},
-        {"browsing", [](TMemTable& t, const TStep& step) { step(t); }},
+        {"closed", [](TMemTable& t, const TReachStep& step) { t.Close(); step(t); }},
+        {"browsing", [](TMemTable& t, const TReachStep& step) { step(t); }},
         {"editing, changed",
-         [](TMemTable& t, const TStep& step) {
+         [](TMemTable& t, const TReachStep& step) {
              t.Edit();
              t.FieldByName("NAME")->SetAsString("changed");
              step(t);
          }},
-        {"editing, unchanged", [](TMemTable& t, const TStep& step) { t.Edit(); step(t); }},
-        {"inserting", [](TMemTable& t, const TStep& step) {
+        {"editing, unchanged", [](TMemTable& t, const TReachStep& step) { t.Edit(); step(t); }},
+        {"inserting", [](TMemTable& t, const TReachStep& step) {
              t.Insert();
              t.FieldByName("ID")->SetAsInteger(30);
              t.FieldByName("NAME")->SetAsString("inserted");
              step(t);
          }},
-        {"appending, nothing set", [](TMemTable& t, const TStep& step) { t.Append(); step(t); }},
+        {"appending, nothing set", [](TMemTable& t, const TReachStep& step) { t.Append(); step(t); }},
         {"setting a key",
-         [](TMemTable& t, const TStep& step) {
+         [](TMemTable& t, const TReachStep& step) {
              t.SetIndexFieldNames("ID");
              t.SetKey();
              t.FieldByName("ID")->SetAsInteger(7);
              step(t);
          }},
         {"in a filter's handler",
-         [](TMemTable& t, const TStep& step) {
+         [](TMemTable& t, const TReachStep& step) {
              t.SetOnFilterRecord([&t, step, stepped = std::make_shared<bool>(false)](TDataSet*, bool& accept) {
                  accept = true;
                  if (!*stepped) {
@@ -514,7 +514,7 @@ TEST(DataLink, NextFromEveryStateDoesWhatMovingByOneDoes)
              t.SetFiltered(true);
          }},
         {"in the calculation of a field",
-         [](TMemTable& t, const TStep& step) {
+         [](TMemTable& t, const TReachStep& step) {
              t.OnCalcFields = [&t, step, stepped = std::make_shared<bool>(false)](TDataSet* d) {
                  d->FieldByName("CALC")->SetAsString(d->FieldByName("NAME")->AsString() + "?");
                  if (!*stepped) {
@@ -525,10 +525,10 @@ TEST(DataLink, NextFromEveryStateDoesWhatMovingByOneDoes)
              t.Next();
              t.FieldByName("CALC")->AsString();
          }},
-        {"at the end", [](TMemTable& t, const TStep& step) { t.Last(); t.Next(); step(t); }},
-        {"on a record shown elsewhere", [](TMemTable& t, const TStep& step) { t.SetDisplayRecord(8); step(t); }},
+        {"at the end", [](TMemTable& t, const TReachStep& step) { t.Last(); t.Next(); step(t); }},
+        {"on a record shown elsewhere", [](TMemTable& t, const TReachStep& step) { t.SetDisplayRecord(8); step(t); }},
     };
-    auto run = [](const TCase& c, const TStep& step) {
+    auto run = [](const TCase& c, const TReachStep& step) {
         auto t = TenRecordsWithCalculated();
         t->SetRecNo(3);
         const TBookmark third = t->GetBookmark();

@@ -324,7 +324,7 @@ TEST(MemTableOrderUpkeep, ASortedCursorOfManyChunksReadsItsOrderAfterEachChangeB
         other.Delete();
         ids.erase(id);
     };
-    struct TStep {
+    struct TOrderStep {
         const char* change;
         std::function<void()> make;
     } steps[] = {
@@ -346,7 +346,7 @@ TEST(MemTableOrderUpkeep, ASortedCursorOfManyChunksReadsItsOrderAfterEachChangeB
          }},
     };
     ASSERT_TRUE(t.Locate("ID", 5000));
-    for (const TStep& s : steps) {
+    for (const TOrderStep& s : steps) {
         SCOPED_TRACE(s.change);
         // Reads in sequence just made around the record: its chunk kept.
         t.Prior();
