@@ -163,6 +163,17 @@ QVariant TField::Value() const
     return ValueElsewhere();
 }
 
+bool TField::IsNull() const
+{
+    // A stored value answers by its null bit: a filter asks at every record
+    // it weighs, and making the value (a text into a new QString) only to
+    // ask cost it as much as its own test of the text.
+    const TRecordStore* store;
+    if (const quint8* slot = StoredSlot(store))
+        return TRecordStore::ValueIsNullIn(slot, FPlace);
+    return !Value().isValid();
+}
+
 QVariant TField::ValueElsewhere() const
 {
     const TRecordStore* store;

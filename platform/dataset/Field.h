@@ -88,7 +88,7 @@ public:
     void SetValue(const QVariant& value);
     // The value before the current edit (the stored record), for cached updates.
     QVariant OldValue() const;
-    bool IsNull() const { return !Value().isValid(); }
+    bool IsNull() const;
     void Clear() { SetValue(QVariant()); }
 
     QString AsString() const;

@@ -286,6 +286,12 @@ public:
     {
         return ValueIn(Slot(record), column, place);
     }
+    // Whether ValueIn hands out a null, without making the value: its null
+    // bit, or a column of no kind, which reads as null.
+    static bool ValueIsNullIn(const quint8* slot, const TStoredPlace& place)
+    {
+        return IsNullAt(slot, place) || place.Kind == vkNone;
+    }
     QVariant ValueIn(const quint8* slot, int column, const TStoredPlace& place) const
     {
         if (place.Kind == vkDate && !IsNullAt(slot, place)) {

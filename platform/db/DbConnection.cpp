@@ -25,9 +25,10 @@ QString TDBConnection::DriverName() const { return FParams.Value(DriverIdParam);
 
 void TDBConnection::SetDriverName(const QString& name) { FParams.SetValue(DriverIdParam, name); }
 
-TDBDriverKind TDBConnection::DriverKind() const
+namespace {
+TDBDriverKind DriverKindNamed(const QString& name)
 {
-    const QString id = DriverName().trimmed();
+    const QString id = name.trimmed();
     if (id.compare(QLatin1String("PG"), Qt::CaseInsensitive) == 0)
         return TDBDriverKind::PostgreSQL;
     if (id.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
@@ -35,6 +36,18 @@ TDBDriverKind TDBConnection::DriverKind() const
     if (id.compare(QLatin1String("Ora"), Qt::CaseInsensitive) == 0)
         return TDBDriverKind::Oracle;
     return TDBDriverKind::None;
+}
+} // namespace
+
+TDBDriverKind TDBConnection::DriverKind() const
+{
+    const quint64 stamp = FParams.Stamp();
+    const quint64 known = FDriverKindOf.load(std::memory_order_relaxed);
+    if (known != 0 && known >> 8 == stamp)
+        return TDBDriverKind(known & 0xff);
+    const TDBDriverKind kind = DriverKindNamed(DriverName());
+    FDriverKindOf.store(stamp << 8 | quint64(kind), std::memory_order_relaxed);
+    return kind;
 }
 
 void TDBConnection::AssignProperties(const TDBConnection& source)

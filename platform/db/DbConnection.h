@@ -141,6 +141,11 @@ private:
     TDBCancel FCancel;
     std::unique_ptr<TDBDriver> FDriver;
     TDBConnectionParams FParams;
+    // The driver kind worked out from the parameters, with their stamp then:
+    // (stamp << 8) | kind, 0 before the first. A filter asks at every
+    // record it weighs, and reading the name anew cost it a fifth of a
+    // keystroke's work.
+    mutable std::atomic<quint64> FDriverKindOf{0};
     TDBTxOptions FTxOptions;
     bool FLoginPrompt = false;
     int FTxLevel = 0;

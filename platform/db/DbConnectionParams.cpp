@@ -1,5 +1,6 @@
 #include "platform/db/DbConnectionParams.h"
 
+#include <atomic>
 #include <limits>
 
 qsizetype TDBConnectionParams::Find(const QString& name) const
@@ -17,8 +18,23 @@ QString TDBConnectionParams::Value(const QString& name) const
     return i < 0 ? QString() : FItems[i].second;
 }
 
+void TDBConnectionParams::Changed()
+{
+    // One count for every set of parameters in the program: two sets with
+    // one stamp have the same values.
+    static std::atomic<quint64> stamps{0};
+    FStamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void TDBConnectionParams::Clear()
+{
+    FItems.clear();
+    Changed();
+}
+
 void TDBConnectionParams::SetValue(const QString& name, const QString& value)
 {
+    Changed();
     const qsizetype i = Find(name);
     if (value.isEmpty()) {
         if (i >= 0)

@@ -21,20 +21,33 @@ inline constexpr int DefaultMaxAnswerMB = 512;
 
 class TDBConnectionParams {
 public:
+    TDBConnectionParams() = default;
+    // Copied, also where a move is asked for: a source left empty would keep
+    // the stamp of the values it had.
+    TDBConnectionParams(const TDBConnectionParams&) = default;
+    TDBConnectionParams& operator=(const TDBConnectionParams&) = default;
+
     // Empty for a name that is not set.
     QString Value(const QString& name) const;
     // An empty value removes the parameter.
     void SetValue(const QString& name, const QString& value);
     bool Contains(const QString& name) const;
     QStringList Names() const;
-    void Clear() { FItems.clear(); }
+    void Clear();
     // "Name=Value" lines, in the order the names were first set.
     QStringList Lines() const;
     bool operator==(const TDBConnectionParams& other) const { return FItems == other.FItems; }
+    // Names the values as they stand: every change makes a stamp no
+    // parameters had before, and a copy takes the stamp with the values, so
+    // what was worked out from them holds while the stamp is the same.
+    // 0: no value was ever set.
+    quint64 Stamp() const { return FStamp; }
 
 private:
     qsizetype Find(const QString& name) const;
+    void Changed();
     QList<QPair<QString, QString>> FItems;
+    quint64 FStamp = 0;
 };
 
 // The seconds a connect waits for a server that takes the connection and does

@@ -179,6 +179,120 @@ TEST(DataSetField, NamesMatchWithoutCaseAndLabelsDefaultToTheName)
     EXPECT_EQ(t->FieldValues("I;S"), QVariant(QVariantList{QVariant(), QVariant()}));
 }
 
+// A field tells it is null without making its value, and answers as the
+// value it hands out would, for every kind a record keeps, the empty values
+// that are no null among them: browsing, weighed by a filter, in an edit
+// and an insert not yet posted, and a calculated field beside them.
+TEST(DataSetField, IsNullAnswersAsTheValueInEveryState)
+{
+    TMemTable t;
+    struct TKind {
+        const char* Name;
+        TFieldType Type;
+        QVariant Empty;
+    };
+    const TKind kinds[] = {
+        {"S", ftString, QString("")},
+        {"W", ftWideString, QString("")},
+        {"FC", ftFixedChar, QString(" ")},
+        {"M", ftMemo, QString("")},
+        {"WM", ftWideMemo, QString("")},
+        {"BL", ftBlob, QByteArray("")},
+        {"BY", ftBytes, QByteArray("\0", 1)},
+        {"SI", ftSmallint, 0},
+        {"I", ftInteger, 0},
+        {"L", ftLargeint, qint64(0)},
+        {"BO", ftBoolean, false},
+        {"F", ftFloat, 0.0},
+        {"CU", ftCurrency, 0.0},
+        {"B", ftBCD, 0.0},
+        {"FB", ftFMTBcd, 0.0},
+        {"D", ftDate, QDate(1, 1, 1)},
+        {"T", ftTime, QTime(0, 0)},
+        {"DT", ftDateTime, QDateTime(QDate(1970, 1, 1), QTime(0, 0))},
+        {"TS", ftTimeStamp, QDateTime(QDate(2024, 2, 29), QTime(23, 59))},
+    };
+    const auto sizeOf = [](TFieldType type) {
+        return type == ftString || type == ftWideString || type == ftFixedChar ? 10 : 0;
+    };
+    for (const TKind& k : kinds)
+        t.FieldDefs().Add(QLatin1String(k.Name), k.Type, sizeOf(k.Type));
+    auto* calc = new TStringField(&t);
+    calc->SetFieldName("CALC");
+    calc->SetFieldKind(fkCalculated);
+    t.OnCalcFields = [](TDataSet* ds) {
+        if (!ds->FieldByName("I")->IsNull())
+            ds->FieldByName("CALC")->SetAsString("calculat");
+    };
+    // The fields made from the definitions, and the calculated one beside them.
+    for (const TKind& k : kinds) {
+        TField* f = CreateDefaultField(k.Type, &t);
+        f->SetFieldName(QLatin1String(k.Name));
+        if (sizeOf(k.Type) > 0)
+            f->SetSize(sizeOf(k.Type));
+        f->SetDataSet(&t);
+    }
+    calc->SetDataSet(&t);
+    t.CreateDataSet();
+    QVariantList empties, nulls;
+    for (const TKind& k : kinds) {
+        empties << k.Empty;
+        nulls << QVariant();
+    }
+    t.AppendRecord(nulls);
+    t.AppendRecord(empties);
+
+    // Every field's answer beside its value's; null: how many are null.
+    const auto nullFields = [&t](const char* where) {
+        int count = 0;
+        for (int i = 0; i < t.Fields().Count(); ++i) {
+            const TField* f = t.Fields()[i];
+            EXPECT_EQ(f->IsNull(), !f->Value().isValid()) << where << " " << qPrintable(f->FieldName());
+            count += f->IsNull();
+        }
+        return count;
+    };
+    const int all = t.Fields().Count();
+    t.First();
+    EXPECT_EQ(nullFields("browsing the nulls"), all);
+    t.Next();
+    EXPECT_EQ(nullFields("browsing the empty values"), 0);
+
+    std::vector<int> weighed;
+    t.SetOnFilterRecord([&](TDataSet*, bool& accept) {
+        weighed.push_back(nullFields("weighed by a filter"));
+        accept = true;
+    });
+    t.SetFiltered(true);
+    EXPECT_EQ(weighed, (std::vector<int>{all, 0}));
+    t.SetFiltered(false);
+    t.SetOnFilterRecord(nullptr);
+
+    // An edit swaps them: the nulls get values, the values go.
+    t.First();
+    t.Edit();
+    for (int i = 0; i < int(std::size(kinds)); ++i)
+        t.Fields()[i]->SetValue(empties[i]);
+    EXPECT_EQ(nullFields("an edit that set every value"), 0);
+    t.Cancel();
+    EXPECT_EQ(nullFields("the edit cancelled"), all);
+    t.Last();
+    t.Edit();
+    t.FieldByName("S")->Clear();
+    t.FieldByName("D")->Clear();
+    t.FieldByName("BL")->Clear();
+    EXPECT_EQ(nullFields("an edit that cleared three"), 3);
+    t.Post();
+    EXPECT_EQ(nullFields("the edit posted"), 3);
+
+    t.Append();
+    EXPECT_EQ(nullFields("a new record"), all);
+    t.FieldByName("I")->SetAsInteger(7);
+    t.FieldByName("M")->SetAsString("");
+    EXPECT_EQ(nullFields("a new record with two values"), all - 3) << "the calculated field follows I";
+    t.Cancel();
+}
+
 TEST(DataSetField, PersistentFieldsSurviveCloseAndCalculatedFieldsFollowTheRow)
 {
     TMemTable t;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <type_traits>
 
@@ -39,6 +40,71 @@ EDBEngineError ErrorOf(F body)
 }
 
 } // namespace
+
+// The kind of driver a connection names is worked out once for its
+// parameters as they stand; every way they change is followed at the next
+// question: the name set again, another parameter set, the parameters
+// cleared, copied, moved or assigned whole from another connection, also
+// from parameters that went through as many changes.
+TEST(PgConnection, TheDriverKindFollowsEveryChangeOfTheParameters)
+{
+    const QString driverId = QStringLiteral("DriverID");
+    TDBConnection conn, other;
+    EXPECT_EQ(conn.DriverKind(), TDBDriverKind::None);
+    struct TStep {
+        const char* What;
+        std::function<void()> Change;
+        TDBDriverKind Kind;
+    };
+    const TStep steps[] = {
+        {"named", [&] { conn.SetDriverName(QStringLiteral("PG")); }, TDBDriverKind::PostgreSQL},
+        {"named again", [&] { conn.SetDriverName(QStringLiteral(" sqlite ")); }, TDBDriverKind::SQLite},
+        {"through the parameters", [&] { conn.Params().SetValue(driverId, QStringLiteral("Ora")); },
+         TDBDriverKind::Oracle},
+        {"another parameter", [&] { conn.Params().SetValue(QStringLiteral("Port"), QStringLiteral("5432")); },
+         TDBDriverKind::Oracle},
+        {"a name no driver has", [&] { conn.SetDriverName(QStringLiteral("MSSQL")); }, TDBDriverKind::None},
+        {"named in another case", [&] { conn.Params().SetValue(QStringLiteral("driverid"), QStringLiteral("pg")); },
+         TDBDriverKind::PostgreSQL},
+        {"removed", [&] { conn.SetDriverName(QString()); }, TDBDriverKind::None},
+        {"named after removal", [&] { conn.SetDriverName(QStringLiteral("SQLite")); }, TDBDriverKind::SQLite},
+        {"cleared", [&] { conn.Params().Clear(); }, TDBDriverKind::None},
+        // The other connection's parameters went through as many changes.
+        {"assigned from another",
+         [&] {
+             other.SetDriverName(QStringLiteral("Ora"));
+             conn.AssignProperties(other);
+         },
+         TDBDriverKind::Oracle},
+        {"copied",
+         [&] {
+             TDBConnectionParams params;
+             params.SetValue(driverId, QStringLiteral("PG"));
+             conn.Params() = params;
+         },
+         TDBDriverKind::PostgreSQL},
+        {"moved",
+         [&] {
+             TDBConnectionParams params;
+             params.SetValue(driverId, QStringLiteral("SQLite"));
+             conn.Params() = std::move(params);
+         },
+         TDBDriverKind::SQLite},
+        {"moved away", [&] { other.Params() = std::move(conn.Params()); }, TDBDriverKind::SQLite},
+        {"empty parameters copied", [&] { conn.Params() = TDBConnectionParams(); }, TDBDriverKind::None},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.What);
+        step.Change();
+        EXPECT_EQ(conn.DriverKind(), step.Kind);
+        EXPECT_EQ(conn.DriverKind(), step.Kind) << "asked again";
+        // What the name it holds now says to a connection that never knew another.
+        TDBConnection fresh;
+        fresh.SetDriverName(conn.DriverName());
+        EXPECT_EQ(conn.DriverKind(), fresh.DriverKind()) << qPrintable(conn.DriverName());
+    }
+    EXPECT_EQ(other.DriverKind(), TDBDriverKind::SQLite);
+}
 
 // Each failure says which server and why, and what kept the session from
 // opening is known by the stage and the server's code, not by words the
