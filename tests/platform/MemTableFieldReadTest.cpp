@@ -1,6 +1,6 @@
-// A field's Value, AsString and AsInteger answer what the dataset's general
-// read (GetFieldValue) answers and what was written, in every way a cursor
-// comes to a record and whatever happens to the records while it stands
+// A field's Value, AsString, AsInteger and IsNull answer what the dataset's
+// general read (GetFieldValue) answers and what was written, in every way a
+// cursor comes to a record and whatever happens to the records while it stands
 // there: texts of every length around the widening's steps and of Romanian
 // letters, numbers too large for an int, texts that are or are not numbers,
 // nulls, calculated values, copies held while the next record is read.
@@ -113,6 +113,11 @@ void CheckRecord(TDataSet& ds, const QHash<int, TRow>& rows, const std::string& 
                  std::vector<std::pair<QString, QString>>* held = nullptr)
 {
     SCOPED_TRACE(where);
+    // Asked before any other read of the record: IsNull then makes the read
+    // context and keeps the record's slot for the reads after it.
+    std::vector<bool> nulls;
+    for (const TField* f : ds.Fields())
+        nulls.push_back(f->IsNull());
     const int id = ds.GetFieldValue(ds.FieldByName("ID")).toInt();
     SCOPED_TRACE(id);
     const auto found = rows.constFind(id);
@@ -120,6 +125,7 @@ void CheckRecord(TDataSet& ds, const QHash<int, TRow>& rows, const std::string& 
     for (TField* f : ds.Fields()) {
         SCOPED_TRACE(f->FieldName().toStdString());
         const QVariant general = ds.GetFieldValue(f);
+        EXPECT_EQ(nulls[size_t(f->Index())], !general.isValid()) << "asked first";
         if (row && ds.State() == dsBrowse) {
             const QString name = f->FieldName();
             const QVariant written = name == "ID"     ? QVariant(id)
@@ -136,6 +142,7 @@ void CheckRecord(TDataSet& ds, const QHash<int, TRow>& rows, const std::string& 
             }
         }
         for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(f->IsNull(), !general.isValid());
             const QVariant v = f->Value();
             EXPECT_EQ(v, general);
             EXPECT_EQ(v.typeId(), general.typeId());
@@ -351,6 +358,7 @@ TEST(MemTableFieldRead, ReadsFollowWhatHappensWhileTheCursorStandsOnARecord)
     CheckRecord(t, rows, "emptied by the other cursor");
     for (TField* f : t.Fields()) {
         SCOPED_TRACE(f->FieldName().toStdString());
+        EXPECT_TRUE(f->IsNull());
         EXPECT_TRUE(f->Value().isNull());
         EXPECT_TRUE(f->AsString().isNull());
         EXPECT_EQ(f->AsInteger(), 0);
@@ -361,6 +369,7 @@ TEST(MemTableFieldRead, ReadsFollowWhatHappensWhileTheCursorStandsOnARecord)
     t.Close();
     for (TField* f : t.Fields()) {
         SCOPED_TRACE(f->FieldName().toStdString());
+        EXPECT_THROW(f->IsNull(), EDatabaseError);
         EXPECT_THROW(f->Value(), EDatabaseError);
         EXPECT_THROW(f->AsString(), EDatabaseError);
         EXPECT_THROW(f->AsInteger(), EDatabaseError);
