@@ -34,7 +34,6 @@ void TDBConnectionParams::Clear()
 
 void TDBConnectionParams::SetValue(const QString& name, const QString& value)
 {
-    Changed();
     const qsizetype i = Find(name);
     if (value.isEmpty()) {
         if (i >= 0)
@@ -44,6 +43,7 @@ void TDBConnectionParams::SetValue(const QString& name, const QString& value)
     } else {
         FItems.append({name, value});
     }
+    Changed();
 }
 
 bool TDBConnectionParams::Contains(const QString& name) const { return Find(name) >= 0; }
