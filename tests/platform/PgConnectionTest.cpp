@@ -51,12 +51,12 @@ TEST(PgConnection, TheDriverKindFollowsEveryChangeOfTheParameters)
     const QString driverId = QStringLiteral("DriverID");
     TDBConnection conn, other;
     EXPECT_EQ(conn.DriverKind(), TDBDriverKind::None);
-    struct TStep {
+    struct TParamsStep {
         const char* What;
         std::function<void()> Change;
         TDBDriverKind Kind;
     };
-    const TStep steps[] = {
+    const TParamsStep steps[] = {
         {"named", [&] { conn.SetDriverName(QStringLiteral("PG")); }, TDBDriverKind::PostgreSQL},
         {"named again", [&] { conn.SetDriverName(QStringLiteral(" sqlite ")); }, TDBDriverKind::SQLite},
         {"through the parameters", [&] { conn.Params().SetValue(driverId, QStringLiteral("Ora")); },
@@ -93,7 +93,7 @@ TEST(PgConnection, TheDriverKindFollowsEveryChangeOfTheParameters)
         {"moved away", [&] { other.Params() = std::move(conn.Params()); }, TDBDriverKind::SQLite},
         {"empty parameters copied", [&] { conn.Params() = TDBConnectionParams(); }, TDBDriverKind::None},
     };
-    for (const TStep& step : steps) {
+    for (const TParamsStep& step : steps) {
         SCOPED_TRACE(step.What);
         step.Change();
         EXPECT_EQ(conn.DriverKind(), step.Kind);
