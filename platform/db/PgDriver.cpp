@@ -188,13 +188,22 @@ struct TPgDriver::TExchange {
     qint64 Counted = 0;      // counted here: what waited to be read before each read
 };
 
+// A statement's count of its answer's bytes, which each of its exchanges
+// goes on from and brings up to date: the bytes, and the figure of the
+// socket's received bytes they were counted up to (-1: none, the next
+// exchange counts from its own start).
+struct TPgAnswerCount {
+    qint64 Bytes = 0;
+    qint64 SocketAt = -1;
+};
+
 // One exchange with the server, from a public call to its end: the calls
 // within it share it.
 class TPgExchangeScope {
 public:
-    // answered: the statement's count of answer bytes, which the exchange
-    // goes on from and brings up to date.
-    explicit TPgExchangeScope(TPgDriver& driver, qint64* answered = nullptr, qint64 spentMs = 0)
+    // answered: the statement's count, which the exchange goes on from and
+    // brings up to date.
+    explicit TPgExchangeScope(TPgDriver& driver, TPgAnswerCount* answered = nullptr, qint64 spentMs = 0)
         : FDriver(driver), FAnswered(answered)
     {
         driver.CheckNotWaiting();
@@ -204,17 +213,20 @@ public:
         TDBWaitTarget target = driver.FTarget;
         target.SpentMs = spentMs;
         FOwn->Wait = MakeDBWait(target, driver.FCancel);
-        FOwn->Base = answered ? *answered : 0;
-        // From the last count when nothing was read since: a cursor read
-        // call by call counts what came between its calls too (a new count
-        // here left that out: 1.2 MB read call by call passed a bound of
-        // 1 MB). Another statement counts from now: what came meanwhile is
-        // not its answer (a busy read's next batch, taken into memory when
-        // this one starts), and counting it refused an answer under the
-        // bound and closed the session.
+        FOwn->Base = answered ? answered->Bytes : 0;
+        // A cursor read call by call goes on from the very figure its count
+        // reached, so what came between its calls counts too: a new count
+        // here left that out (1.2 MB read call by call passed a bound of
+        // 1 MB), and going on from the driver's last figure, which the calls
+        // in between may move, still let it pass now and then on a busy
+        // machine (8 runs in 80 of the bound's test). Another statement counts from now: what came meanwhile is not its
+        // answer (a busy read's next batch, taken into memory when this one
+        // starts), and counting it refused an answer under the bound and
+        // closed the session.
         if (!answered)
             driver.FSocketCount = -1;
-        FOwn->SocketStart = driver.FSocket.Socket >= 0 ? driver.SocketCount() : -1;
+        if (driver.FSocket.Socket >= 0)
+            FOwn->SocketStart = answered && answered->SocketAt >= 0 ? answered->SocketAt : driver.SocketCount();
         if (FOwn->SocketStart >= 0)
             FOwn->Socket = driver.FSocket;
         driver.FExchange = &*FOwn;
@@ -224,11 +236,11 @@ public:
         if (!FOwn) {
             // Within a call's exchange the statement's count goes on too.
             if (FAnswered && FDriver.FExchange && FDriver.FConn)
-                *FAnswered = FDriver.ExchangeBytes();
+                *FAnswered = FDriver.AnswerCount();
             return;
         }
         if (FAnswered)
-            *FAnswered = FDriver.ExchangeBytes();
+            *FAnswered = FDriver.AnswerCount();
         FDriver.FExchange = nullptr;
     }
     TPgExchangeScope(const TPgExchangeScope&) = delete;
@@ -238,7 +250,7 @@ public:
 
 private:
     TPgDriver& FDriver;
-    qint64* FAnswered;
+    TPgAnswerCount* FAnswered;
     std::optional<TPgDriver::TExchange> FOwn;
 };
 
@@ -260,7 +272,7 @@ public:
         : FDriver(driver), FSource(source), FOwnTransaction(ownTransaction),
           FStyle(TPgDateStyle::FromServer(PQparameterStatus(driver->FConn, "DateStyle"),
                                           PQparameterStatus(driver->FConn, "TimeZone"))),
-          FAnswered(driver->ExchangeBytes())
+          FAnswered(driver->AnswerCount())
     {
         for (int i = 0; i < PQnfields(first.get()); ++i) {
             FColumns.append(DescribeColumn(first.get(), i));
@@ -539,7 +551,7 @@ private:
     bool FOwnTransaction;
     TPgDateStyle FStyle;
     bool FBinaryFetch = true;
-    qint64 FAnswered; // the bytes of the answer read so far, against the driver's bound
+    TPgAnswerCount FAnswered; // the bytes of the answer read so far, against the driver's bound
     qint64 FCarriedMs = 0; // of the bound, spent before the next read (CarryWait)
     std::vector<QVariant> FValues;
     bool FLive = false;
@@ -758,6 +770,14 @@ TPgResult TPgDriver::Exec(const QByteArray& sql)
             break;
     }
     return last;
+}
+
+TPgAnswerCount TPgDriver::AnswerCount()
+{
+    const qint64 bytes = ExchangeBytes();
+    // The figure ExchangeBytes just counted up to, kept by SocketCount.
+    const bool bySocket = FExchange && FConn && FExchange->SocketStart >= 0;
+    return {bytes, bySocket ? SocketCount() : -1};
 }
 
 qint64 TPgDriver::ExchangeBytes()

@@ -43,6 +43,7 @@
 
 class TPgCursor;
 class TPgExchangeScope;
+struct TPgAnswerCount;
 struct TPgBoundValues;
 
 class TPgDriver : public TDBDriver {
@@ -105,6 +106,9 @@ private:
     TPgResult Exec(const QByteArray& sql);
     // The bytes the statement's answer took so far in this exchange.
     qint64 ExchangeBytes();
+    // The same with the socket's figure they were counted up to, for the
+    // statement's next exchange to go on from.
+    TPgAnswerCount AnswerCount();
     // The bytes the session's socket received so far (TCP_INFO); -1 on
     // another socket.
     qint64 SocketCount();

@@ -557,7 +557,8 @@ TEST_F(PgWait, TheSizeBoundOfAnAnswerHoldsForAReadOfManyBatchesAsAWhole)
 // statement (a statement after another one near the bound reads as the
 // first did), and over every call of a read that goes on call by call
 // (the next batch or rows come while the program works on the last ones,
-// between the calls: they count when read).
+// between the calls and between the open and the first call: they count
+// when read).
 TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
 {
     constexpr int MB = 1024 * 1024;
@@ -575,11 +576,13 @@ TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
         q.Open();
         handed = q.RecordCount();
     };
-    // A server cursor read a batch a call, the program busy between calls.
+    // A server cursor read a batch a call, the program busy before each
+    // call, the first too: the batch the open asked for comes meanwhile.
     const TWay byCalls = [](TDBConnection& c, const QString& sql, int& handed) {
         const std::unique_ptr<TDBCursor> cursor = c.Driver()->Open(sql, {}, false);
-        while (cursor->Fetch(5000, [&](QVariant*) { ++handed; }))
+        do {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (cursor->Fetch(5000, [&](QVariant*) { ++handed; }));
     };
     const TWay onDemand = [](TDBConnection& c, const QString& sql, int& handed) {
         TDBQuery q;
