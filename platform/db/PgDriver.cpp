@@ -202,11 +202,19 @@ struct TPgAnswerCount {
 class TPgExchangeScope {
 public:
     // answered: the statement's count, which the exchange goes on from and
-    // brings up to date.
-    explicit TPgExchangeScope(TPgDriver& driver, TPgAnswerCount* answered = nullptr, qint64 spentMs = 0)
+    // brings up to date. apart: within another statement's exchange too the
+    // statement counts on from its own count, and the other one on from
+    // after it (a busy read's rest, taken into memory before another
+    // statement goes out).
+    explicit TPgExchangeScope(TPgDriver& driver, TPgAnswerCount* answered = nullptr, qint64 spentMs = 0,
+                              bool apart = false)
         : FDriver(driver), FAnswered(answered)
     {
         driver.CheckNotWaiting();
+        if (apart && answered && driver.FExchange && driver.FConn) {
+            CountApart(*driver.FExchange, *answered);
+            return;
+        }
         if (driver.FExchange || !driver.FConn)
             return;
         FOwn.emplace();
@@ -233,6 +241,15 @@ public:
     }
     ~TPgExchangeScope()
     {
+        if (FOther) {
+            if (FDriver.FConn)
+                *FAnswered = FDriver.AnswerCount();
+            FOther->Base = FOtherBytes;
+            FOther->Counted = 0;
+            if (FOther->SocketStart >= 0 && FDriver.FConn)
+                FOther->SocketStart = FDriver.SocketCount();
+            return;
+        }
         if (!FOwn) {
             // Within a call's exchange the statement's count goes on too.
             if (FAnswered && FDriver.FExchange && FDriver.FConn)
@@ -249,9 +266,24 @@ public:
     qint64 SpentMs() const { return FDriver.FExchange ? FDriver.FExchange->Wait->SpentMs() : 0; }
 
 private:
+    // Counted with the other statement, a busy read's rest took the read
+    // past the bound unrefused (its own count never saw it) and refused a
+    // statement under the bound, closing the session.
+    void CountApart(TPgDriver::TExchange& other, const TPgAnswerCount& answered)
+    {
+        FOther = &other;
+        FOtherBytes = FDriver.ExchangeBytes();
+        other.Base = answered.Bytes;
+        other.Counted = 0;
+        if (other.SocketStart >= 0)
+            other.SocketStart = answered.SocketAt >= 0 ? answered.SocketAt : FDriver.SocketCount();
+    }
+
     TPgDriver& FDriver;
     TPgAnswerCount* FAnswered;
     std::optional<TPgDriver::TExchange> FOwn;
+    TPgDriver::TExchange* FOther = nullptr; // the other statement's exchange, counting apart
+    qint64 FOtherBytes = 0;                 // its bytes when this one began
 };
 
 // Rows of one statement: from one whole answer, from single-row answers read
@@ -317,7 +349,7 @@ public:
 
     void Detach() override
     {
-        const auto scope = Exchange();
+        const auto scope = Exchange(true);
         while (FLive) {
             if (TPgResult r = ReadLive())
                 FPending.push_back(std::move(r));
@@ -340,10 +372,12 @@ public:
     }
 
 private:
-    // The exchange of a read that still needs the server.
-    std::unique_ptr<TPgExchangeScope> Exchange()
+    // The exchange of a read that still needs the server; apart: counted
+    // apart from another statement's exchange it runs in.
+    std::unique_ptr<TPgExchangeScope> Exchange(bool apart = false)
     {
-        return FLive ? std::make_unique<TPgExchangeScope>(*FDriver, &FAnswered, std::exchange(FCarriedMs, 0)) : nullptr;
+        return FLive ? std::make_unique<TPgExchangeScope>(*FDriver, &FAnswered, std::exchange(FCarriedMs, 0), apart)
+                     : nullptr;
     }
 
     // Hands up to max rows (max < 0: all) to each, a result's rows at a

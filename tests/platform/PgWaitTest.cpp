@@ -754,6 +754,93 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
     }
 }
 
+// Another statement on a session whose read call by call is still busy:
+// the rest of the read is taken into memory first, counted with the read
+// (here under a bound of 1 MB, rows of about 60 bytes, 0.3 MB a batch),
+// not with the statement. A read whose rest takes it past the bound is
+// refused there and the session closed; a read whose rest stays under it
+// leaves the statement its whole bound, and the read goes on from memory.
+// Alike over TLS, whose records weigh a little more on the wire, and for a
+// read in the caller's transaction.
+TEST_F(PgWait, AStatementWhileAReadIsBusyCountsTheReadsRestWithTheRead)
+{
+    PgProxy tls({PgProxy::Mode::Tls, QString()});
+    ASSERT_NE(tls.Port(), 0);
+    constexpr int MB = 1024 * 1024;
+    auto rows = [](int n) {
+        return QStringLiteral("SELECT g, repeat('x', 40) AS t FROM generate_series(1, %1) g").arg(n);
+    };
+    const QString nearBound = QStringLiteral("SELECT repeat('x', %1) AS t").arg(MB - 64 * 1024);
+    using TRun = std::function<void(TDBConnection&, const QString&)>;
+    const struct {
+        const char* What;
+        TRun Run;
+    } others[] = {
+        {"a statement", [](TDBConnection& c, const QString& sql) { c.ExecStatement(sql); }},
+        {"a query read whole",
+         [](TDBConnection& c, const QString& sql) {
+             TDBQuery q;
+             q.SetConnection(&c);
+             q.SetSQL(sql);
+             q.Open();
+         }},
+        {"another read call by call",
+         [](TDBConnection& c, const QString& sql) {
+             const std::unique_ptr<TDBCursor> cursor = c.Driver()->Open(sql, {}, false);
+             while (cursor->Fetch(5000, [](QVariant*) {})) {
+             }
+         }},
+    };
+    const struct {
+        const char* What;
+        int ReadRows;  // of the busy read
+        QString Other; // the statement run meanwhile
+        bool Refused;
+    } cases[] = {
+        // 1.2 MB in all: its rest takes the read past the bound.
+        {"a read whose rest passes the bound", 20000, QStringLiteral("SELECT 1"), true},
+        // 0.84 MB in all, and an answer just under the bound after it.
+        {"a read under the bound, a statement near it", 14000, nearBound, false},
+    };
+    const struct {
+        const char* What;
+        bool OverTls;
+        bool InTransaction;
+    } links[] = {{"over TCP", false, false}, {"over TLS", true, false}, {"in the caller's transaction", false, true}};
+    for (const auto& link : links) {
+        for (const auto& other : others) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(other.What) + ", " + c.What + ", " + link.What);
+                TDBConnection conn;
+                SetTestDbParams(conn);
+                if (link.OverTls) {
+                    SetProxyDbParams(conn, tls.Port());
+                    conn.Params().SetValue(QStringLiteral("SSLMode"), QStringLiteral("require"));
+                }
+                conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+                conn.Open();
+                if (link.InTransaction)
+                    conn.StartTransaction();
+                int handed = 0;
+                const std::unique_ptr<TDBCursor> cursor = conn.Driver()->Open(rows(c.ReadRows), {}, false);
+                ASSERT_TRUE(cursor->Fetch(5000, [&](QVariant*) { ++handed; }));
+                try {
+                    other.Run(conn, c.Other);
+                    EXPECT_FALSE(c.Refused) << "a read past the bound taken into memory";
+                    EXPECT_TRUE(conn.Connected());
+                    while (cursor->Fetch(5000, [&](QVariant*) { ++handed; })) {
+                    }
+                    EXPECT_EQ(handed, c.ReadRows);
+                } catch (const EDBEngineError& e) {
+                    EXPECT_TRUE(c.Refused) << e.Message().toStdString();
+                    EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::TooLarge) << e.Message().toStdString();
+                    EXPECT_FALSE(conn.Connected());
+                }
+            }
+        }
+    }
+}
+
 // Sessions of one connection given up one after another, each asking the
 // server to stop its own statement. Three sessions on a server that takes the
 // cancel requests and never answers them: one request reaches it and holds
