@@ -20,6 +20,16 @@
 
 namespace {
 
+// A query read whole on c, as the program reads one: the rows it holds.
+int ReadWhole(TDBConnection& c, const QString& sql)
+{
+    TDBQuery q;
+    q.SetConnection(&c);
+    q.SetSQL(sql);
+    q.Open();
+    return q.RecordCount();
+}
+
 // Gives up the connection's work from another thread once the proxy saw the
 // statement, as Renunt does for work on a worker.
 class CancelWhenTriggered {
@@ -569,13 +579,7 @@ TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
     auto text = [](int bytes) { return QStringLiteral("SELECT repeat('x', %1) AS t").arg(bytes); };
     // Each way of reading: what it handed the program is counted in rows.
     using TWay = std::function<void(TDBConnection&, const QString& sql, int& handed)>;
-    const TWay whole = [](TDBConnection& c, const QString& sql, int& handed) {
-        TDBQuery q;
-        q.SetConnection(&c);
-        q.SetSQL(sql);
-        q.Open();
-        handed = q.RecordCount();
-    };
+    const TWay whole = [](TDBConnection& c, const QString& sql, int& handed) { handed = ReadWhole(c, sql); };
     // A server cursor read a batch a call, the program busy before each
     // call, the first too: the batch the open asked for comes meanwhile.
     const TWay byCalls = [](TDBConnection& c, const QString& sql, int& handed) {
@@ -680,13 +684,7 @@ TEST_F(PgWait, AStatementAfterAReadWhoseNextBatchCameCountsFromItsOwnStart)
         const char* What;
         std::function<void(TDBConnection&, const QString&)> Run;
     } ways[] = {
-        {"a query read whole",
-         [](TDBConnection& c, const QString& sql) {
-             TDBQuery q;
-             q.SetConnection(&c);
-             q.SetSQL(sql);
-             q.Open();
-         }},
+        {"a query read whole", [](TDBConnection& c, const QString& sql) { ReadWhole(c, sql); }},
         {"a statement", [](TDBConnection& c, const QString& sql) { c.ExecStatement(sql); }},
     };
     for (const auto& way : ways) {
@@ -777,13 +775,7 @@ TEST_F(PgWait, AStatementWhileAReadIsBusyCountsTheReadsRestWithTheRead)
         TRun Run;
     } others[] = {
         {"a statement", [](TDBConnection& c, const QString& sql) { c.ExecStatement(sql); }},
-        {"a query read whole",
-         [](TDBConnection& c, const QString& sql) {
-             TDBQuery q;
-             q.SetConnection(&c);
-             q.SetSQL(sql);
-             q.Open();
-         }},
+        {"a query read whole", [](TDBConnection& c, const QString& sql) { ReadWhole(c, sql); }},
         {"another read call by call",
          [](TDBConnection& c, const QString& sql) {
              const std::unique_ptr<TDBCursor> cursor = c.Driver()->Open(sql, {}, false);
