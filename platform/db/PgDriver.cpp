@@ -349,10 +349,19 @@ public:
 
     void Detach() override
     {
-        const auto scope = Exchange(true);
-        while (FLive) {
-            if (TPgResult r = ReadLive())
-                FPending.push_back(std::move(r));
+        try {
+            const auto scope = Exchange(true);
+            while (FLive) {
+                if (TPgResult r = ReadLive())
+                    FPending.push_back(std::move(r));
+            }
+        } catch (const EDBEngineError& error) {
+            // The rest failed for another statement (refused past the bound,
+            // given up, a row's error): kept, its reader is told once past
+            // the rows taken. Without it the rows taken ended the read as if
+            // they were all, a cut answer handed as whole.
+            FFailure = error;
+            throw;
         }
     }
 
@@ -400,7 +409,9 @@ private:
             each(FCurrent.get(), FRow, max < 0 ? rows : std::min(rows, from + (max - done)));
             done += FRow - from;
         }
-        return (FCurrent && FRow < PQntuples(FCurrent.get())) || !FPending.empty() || FLive;
+        // A failure kept is still to come: a reader that stopped at the
+        // rows taken would end the read without it.
+        return (FCurrent && FRow < PQntuples(FCurrent.get())) || !FPending.empty() || FLive || FFailure;
     }
 
     TPgResult NextResult()
@@ -414,6 +425,8 @@ private:
             if (TPgResult r = ReadLive())
                 return r;
         }
+        if (FFailure)
+            throw *FFailure;
         return nullptr;
     }
 
@@ -591,6 +604,7 @@ private:
     bool FLive = false;
     bool FInFlight = false; // a FETCH was sent and its answer not read yet
     std::deque<TPgResult> FPending;
+    std::optional<EDBEngineError> FFailure; // what cut the rest short while taken into memory (Detach)
     TPgResult FCurrent;
     int FRow = 0;
 };

@@ -833,6 +833,82 @@ TEST_F(PgWait, AStatementWhileAReadIsBusyCountsTheReadsRestWithTheRead)
     }
 }
 
+// A busy read whose rest, taken into memory before another statement goes
+// out, fails there: past the bound (rows of about 60 bytes, 1.2 MB in all
+// under a bound of 1 MB), or at a row the server cannot make. The statement
+// that came is told, and so is the read's reader once past the rows taken:
+// those rows are not the whole answer. Alike whatever statement comes, and
+// for a read of single rows as for a server cursor.
+TEST_F(PgWait, AReadsRestFailingForAnotherStatementIsToldToItsReader)
+{
+    using TRun = std::function<void(TDBConnection&)>;
+    const struct {
+        const char* What;
+        TRun Run;
+        bool Told; // the statement that came sees the failure
+    } others[] = {
+        {"a statement", [](TDBConnection& c) { c.ExecStatement(QStringLiteral("SELECT 1")); }, true},
+        {"a script", [](TDBConnection& c) { c.ExecSQL(QStringLiteral("SELECT 1; SELECT 2")); }, true},
+        {"a description", [](TDBConnection& c) { c.DescribeStatement(QStringLiteral("SELECT 1 AS a")); }, true},
+        {"a commit", [](TDBConnection& c) { c.Commit(); }, true},
+        {"a disconnect", [](TDBConnection& c) { c.Close(); }, false},
+    };
+    const struct {
+        const char* What;
+        QString Sql;
+        TDBWaitFailure Failure;
+        const char* SqlState;
+    } cuts[] = {
+        {"past the bound", QStringLiteral("SELECT g, repeat('x', 40) AS t FROM generate_series(1, 20000) g"),
+         TDBWaitFailure::TooLarge, "54000"},
+        {"at a row that fails",
+         QStringLiteral("SELECT CASE WHEN g = 13900 THEN g / (g - g) ELSE g END AS g, repeat('x', 40) AS t "
+                        "FROM generate_series(1, 14000) g"),
+         TDBWaitFailure::None, "22012"},
+    };
+    for (const bool singleRows : {false, true}) {
+        for (const auto& cut : cuts) {
+            for (const auto& other : others) {
+                SCOPED_TRACE(std::string(other.What) + ", " + cut.What + (singleRows ? ", single rows" : ", a cursor"));
+                TDBConnection conn;
+                SetTestDbParams(conn);
+                conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+                conn.Open();
+                conn.StartTransaction();
+                int handed = 0;
+                auto expectCut = [&](const EDBEngineError& e) {
+                    EXPECT_EQ(e.WaitFailure(), cut.Failure) << e.Message().toStdString();
+                    EXPECT_EQ(e.SQLState().toStdString(), cut.SqlState) << e.Message().toStdString();
+                };
+                const std::unique_ptr<TDBCursor> cursor = conn.Driver()->Open(cut.Sql, {}, singleRows);
+                try {
+                    ASSERT_TRUE(cursor->Fetch(5000, [&](QVariant*) { ++handed; }));
+                } catch (const EDBEngineError& e) {
+                    // Single rows stream the whole answer: on a busy machine
+                    // the first call may find it past the bound already.
+                    expectCut(e);
+                    continue;
+                }
+                try {
+                    other.Run(conn);
+                    EXPECT_FALSE(other.Told) << "the statement went on over a failed read";
+                } catch (const EDBEngineError& e) {
+                    EXPECT_TRUE(other.Told) << e.Message().toStdString();
+                    if (std::string(other.What) != "a commit")
+                        expectCut(e);
+                }
+                try {
+                    while (cursor->Fetch(5000, [&](QVariant*) { ++handed; })) {
+                    }
+                    ADD_FAILURE() << "a read cut short handed as whole: " << handed << " rows";
+                } catch (const EDBEngineError& e) {
+                    expectCut(e);
+                }
+            }
+        }
+    }
+}
+
 // Sessions of one connection given up one after another, each asking the
 // server to stop its own statement. Three sessions on a server that takes the
 // cancel requests and never answers them: one request reaches it and holds
