@@ -227,10 +227,10 @@ public:
         // here left that out (1.2 MB read call by call passed a bound of
         // 1 MB), and going on from the driver's last figure, which the calls
         // in between may move, still let it pass now and then on a busy
-        // machine (8 runs in 80 of the bound's test). Another statement counts from now: what came meanwhile is not its
-        // answer (a busy read's next batch, taken into memory when this one
-        // starts), and counting it refused an answer under the bound and
-        // closed the session.
+        // machine. Another statement counts from now: what came meanwhile is
+        // not its answer (a busy read's next batch, taken into memory when
+        // this one starts), and counting it refused an answer under the
+        // bound and closed the session.
         if (!answered)
             driver.FSocketCount = -1;
         if (driver.FSocket.Socket >= 0)
