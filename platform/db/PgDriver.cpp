@@ -763,11 +763,12 @@ int TPgDriver::Guarded(TCall call, bool count)
 void TPgDriver::AwaitIO()
 {
     // The library reads while it flushes only when the socket cannot take
-    // what it sends; with nothing left to send (a fetch's waits for the rows
-    // of a batch already asked for) the flush reads nothing, and the count of
-    // what came is taken once, after the read below: a count after each
-    // call cost a small fetch one system call a wait.
-    const int flushed = Guarded([this] { return PQflush(FConn); }, FMaySend);
+    // what it sends. With nothing left to send (a fetch's waits for the rows
+    // of a batch already asked for) the flush neither sends nor reads: it
+    // goes without a guard, and the count of what came is taken once, after
+    // the read below. A guard and a count at each call cost a fetch a lock
+    // and a system call a wait.
+    const int flushed = FMaySend ? Guarded([this] { return PQflush(FConn); }) : PQflush(FConn);
     if (flushed < 0)
         Fail(nullptr);
     FMaySend = flushed != 0;

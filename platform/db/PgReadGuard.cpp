@@ -101,12 +101,16 @@ public:
 
 private:
     // Looks at the reads every millisecond, and goes on looking for a while
-    // after the last one ended, when the next one is likely near.
+    // after the last one ended, when the next one is likely near. It holds
+    // the lock only to copy the watches and to cut: a read that begins or
+    // ends while the system is asked would otherwise wait on the lock, and a
+    // fetch begins and ends reads thousands of times a second.
     void Run()
     {
         constexpr int LingerTicks = 50;
         std::unique_lock<std::mutex> lock(FLock);
         int emptyTicks = 0;
+        std::vector<TPgReadGuard::TWatch> looked;
         for (;;) {
             if (FWatches.empty() && emptyTicks >= LingerTicks) {
                 FIdle = true;
@@ -116,12 +120,24 @@ private:
             if (FStop)
                 return;
             emptyTicks = FWatches.empty() ? emptyTicks + 1 : 0;
-            for (TPgReadGuard::TWatch* w : FWatches)
-                if (!w->Cut && FEnded >= 0 && SocketBytesIn(w->Socket) > w->Limit && w->Same()) {
-                    // Atomic: the library's read goes on in a socket at its end.
-                    dup2(FEnded, w->Socket);
-                    w->Cut = true;
-                }
+            // Copies: a watch's figure is asked of the system with the lock
+            // let go, and one past its bound again under the lock, since the
+            // read it watched may have ended meanwhile.
+            looked.clear();
+            for (const TPgReadGuard::TWatch* w : FWatches)
+                looked.push_back(*w);
+            lock.unlock();
+            const bool over = std::any_of(looked.begin(), looked.end(), [](const TPgReadGuard::TWatch& w) {
+                return !w.Cut && SocketBytesIn(w.Socket) > w.Limit;
+            });
+            lock.lock();
+            if (over)
+                for (TPgReadGuard::TWatch* w : FWatches)
+                    if (!w->Cut && FEnded >= 0 && SocketBytesIn(w->Socket) > w->Limit && w->Same()) {
+                        // Atomic: the library's read goes on in a socket at its end.
+                        dup2(FEnded, w->Socket);
+                        w->Cut = true;
+                    }
             FWake.wait_for(lock, std::chrono::milliseconds(1), [this] { return FStop; });
         }
     }
