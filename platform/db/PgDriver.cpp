@@ -742,7 +742,7 @@ qint64 TPgDriver::ReadLimit() const
 }
 
 template <class TCall>
-int TPgDriver::Guarded(TCall call, bool count)
+int TPgDriver::Guarded(TCall call)
 {
     FMaySend = true;
     FSocketCount = -1; // the call may read
@@ -755,7 +755,7 @@ int TPgDriver::Guarded(TCall call, bool count)
     // too large.
     TPgReadGuard guard(FExchange->Socket, ReadLimit());
     const int done = call();
-    if (guard.End() || (count && ExchangeBytes() > FMaxAnswerBytes))
+    if (guard.End() || ExchangeBytes() > FMaxAnswerBytes)
         GiveUp(TDBWaitFailure::TooLarge);
     return done;
 }

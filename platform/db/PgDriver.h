@@ -91,11 +91,9 @@ private:
     // sent meanwhile, so that neither side waits on the other: a server
     // that floods while a large statement or copy goes out would else be
     // read into memory without bound. Answers what the call answered; gives
-    // the session up (GiveUp) when the answer passed its size. count:
-    // whether the bytes received so far are counted after the call, besides
-    // the guard's own looks; a call known to read nothing need not be.
+    // the session up (GiveUp) when the answer passed its size.
     template <class TCall>
-    int Guarded(TCall call, bool count = true);
+    int Guarded(TCall call);
     // Of the bytes the socket received in all, those the exchange may take.
     qint64 ReadLimit() const;
     // The next result, waiting for it as long as the library would block.
