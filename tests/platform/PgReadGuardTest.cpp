@@ -11,7 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -134,4 +138,60 @@ TEST(PgReadGuard, ASocketTheSystemDoesNotCountIsNotWatched)
     EXPECT_EQ(read(pair[0], bytes, sizeof bytes), 3);
     close(pair[0]);
     close(pair[1]);
+}
+
+// Reads watched at once on several threads, each ending at its own moment,
+// many while the guard's thread asks the system about them: a read is cut
+// exactly when its verdict says so, whether it passed its bound while
+// watched, had passed it already when it ended, or stayed under it; one that
+// ended is never cut afterwards, though its socket goes past the bound.
+TEST(PgReadGuard, ReadsWatchedAtOnceOnSeveralThreadsAreCutExactlyWhenTheirVerdictSaysSo)
+{
+    enum TCase { PastWhileWatched, PastWhenItEnds, Under, Cases };
+    static const char* const what[] = {"past its bound while watched", "past it when it ends", "under it"};
+    constexpr int Threads = 8;
+    constexpr int Rounds = 12;
+    constexpr int PairsARound = 9;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t] {
+            for (int round = 0; round < Rounds; ++round) {
+                std::vector<std::unique_ptr<TcpPair>> pairs;
+                std::vector<bool> verdicts;
+                for (int i = 0; i < PairsARound; ++i) {
+                    const TcpPair& pair = *pairs.emplace_back(std::make_unique<TcpPair>());
+                    const TCase c = TCase(i % Cases);
+                    // Ends spread over the guard's looks, a millisecond apart.
+                    const auto spread = std::chrono::microseconds((t * 389 + round * 211 + i * 97) % 1500);
+                    bool verdict = false;
+                    if (c == PastWhileWatched) {
+                        TPgReadGuard guard(PgSocketId(pair.Reader), SocketBytesIn(pair.Reader) + 10);
+                        pair.Send(100);
+                        pair.AwaitCut();
+                        verdict = guard.End();
+                        EXPECT_TRUE(verdict);
+                    } else if (c == PastWhenItEnds) {
+                        pair.Send(100);
+                        TPgReadGuard guard(PgSocketId(pair.Reader), SocketBytesIn(pair.Reader) - 50);
+                        std::this_thread::sleep_for(spread);
+                        verdict = guard.End();
+                    } else {
+                        TPgReadGuard guard(PgSocketId(pair.Reader), SocketBytesIn(pair.Reader) + 1000);
+                        pair.Send(100);
+                        std::this_thread::sleep_for(spread);
+                        verdict = guard.End();
+                        EXPECT_FALSE(verdict);
+                        pair.Send(2000);
+                    }
+                    EXPECT_EQ(pair.Cut(), verdict) << what[c];
+                    verdicts.push_back(verdict);
+                }
+                AwaitGuardLook();
+                for (int i = 0; i < PairsARound; ++i)
+                    EXPECT_EQ(pairs[size_t(i)]->Cut(), verdicts[size_t(i)]) << what[i % Cases] << ", after a look";
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
 }

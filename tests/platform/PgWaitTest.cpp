@@ -672,6 +672,56 @@ TEST_F(PgWait, TheSizeBoundRefusesAnAnswerAtTheReadThatPassesItWhateverTheWay)
     }
 }
 
+// Sessions reading at once on several threads, their reads watched together
+// by the read guard and ending at their own moments: sessions that read one
+// value far past their bound (32 MB, which the client library reads in one
+// go; bound 1 MB) are each refused as too large, and their next statement
+// runs on a new session, while the reads of the others, each many batches
+// under its own bound (1.2 MB, bound 2 MB), are read whole every time.
+TEST_F(PgWait, SessionsReadingAtOnceOnSeveralThreadsAreEachHeldToTheirOwnBound)
+{
+    constexpr int MB = 1024 * 1024;
+    constexpr int Pairs = 3;
+    const QString rows = QStringLiteral("SELECT g, repeat('x', 40) AS t FROM generate_series(1, 20000) g");
+    std::atomic<int> pastLeft = Pairs;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Pairs; ++t) {
+        threads.emplace_back([&] {
+            TDBConnection conn;
+            SetTestDbParams(conn);
+            conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("1"));
+            conn.Open();
+            for (int round = 0; round < 5; ++round) {
+                try {
+                    conn.ExecSQLScalar(QStringLiteral("SELECT repeat('x', %1)").arg(32 * MB));
+                    ADD_FAILURE() << "an answer past the bound was read";
+                } catch (const EDBEngineError& e) {
+                    EXPECT_EQ(e.WaitFailure(), TDBWaitFailure::TooLarge) << e.Message().toStdString();
+                }
+                EXPECT_FALSE(conn.Connected());
+                EXPECT_EQ(conn.ExecSQLScalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+            }
+            --pastLeft;
+        });
+        threads.emplace_back([&] {
+            TDBConnection conn;
+            SetTestDbParams(conn);
+            conn.Params().SetValue(QStringLiteral("MaxAnswerMB"), QStringLiteral("2"));
+            conn.Open();
+            // Until the sessions past their bound are done, and a few times at least.
+            for (int round = 0; round < 5 || pastLeft > 0; ++round) {
+                try {
+                    EXPECT_EQ(ReadWhole(conn, rows), 20000);
+                } catch (const EDBEngineError& e) {
+                    ADD_FAILURE() << e.Message().toStdString();
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // Another statement on a session whose read on demand has the rest of its
 // rows already come (the program showed the first rows, the user then asks
 // for something else): the rows are taken into memory for the read, and the
