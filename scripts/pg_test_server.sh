@@ -69,7 +69,8 @@ pg_test_start() {
     echo "test server: port $port is taken, trying another" >&2
   done
   [ -n "$started" ] || { cat "$ZQ_PG_DIR/server.log" >&2; return 1; }
-  export ZQ_PG_DIR ZQ_TEST_PGHOST=127.0.0.1 ZQ_TEST_PGPORT=$port ZQ_TEST_PGUSER ZQ_TEST_PGPASSWORD \
+  export ZQ_PG_DIR ZQ_TEST_PGHOST=127.0.0.1 ZQ_TEST_PGPORT=$port ZQ_TEST_PGSOCKETDIR=$ZQ_PG_DIR \
+         ZQ_TEST_PGUSER ZQ_TEST_PGPASSWORD \
          ZQ_TEST_PGDATABASE ZQ_TEST_PGTEMPLATE ZQ_TEST_PGERPUSER ZQ_TEST_PGERPPASSWORD \
          ZQ_TEST_PGLCUSER ZQ_TEST_PGLCPASSWORD
 

@@ -760,7 +760,7 @@ int TPgDriver::Guarded(TCall call)
     return done;
 }
 
-void TPgDriver::AwaitIO()
+void TPgDriver::AwaitIO(bool forRoom)
 {
     // The library reads while it flushes only when the socket cannot take
     // what it sends. With nothing left to send (a fetch's waits for the rows
@@ -772,6 +772,11 @@ void TPgDriver::AwaitIO()
     if (flushed < 0)
         Fail(nullptr);
     FMaySend = flushed != 0;
+    // All went out between the caller's flush and this one: a wait for an
+    // answer would last the exchange's whole bound and close the session,
+    // since the server holds the answers to a batch's part until its end.
+    if (forRoom && flushed == 0)
+        return;
     TExchange& exchange = *FExchange;
     const int socket = PQsocket(FConn);
     FInWait = true;
@@ -1479,7 +1484,7 @@ QList<qint64> TPgDriver::ExecuteBatch(const QList<TDBStatement>& statements)
     auto flush = [&]() {
         int pending;
         while ((pending = Guarded([conn] { return PQflush(conn); })) == 1) {
-            AwaitIO();
+            AwaitIO(true);
             drainReady();
         }
         return pending == 0;
@@ -1590,7 +1595,7 @@ std::optional<qint64> TPgDriver::CopyRows(const QString& table, const QStringLis
             const int done = Guarded(call);
             if (done != 0)
                 return done == 1;
-            AwaitIO();
+            AwaitIO(true);
         }
     };
     QByteArray lines;

@@ -82,8 +82,11 @@ private:
     PGconn* Session();
     // Sends what waits to go out and reads what came, after waiting for
     // either within the exchange's bounds; gives the session up (GiveUp)
-    // when the wait ended early or the answer passed its size.
-    void AwaitIO();
+    // when the wait ended early or the answer passed its size. forRoom: the
+    // caller waits only for the socket to take more of what it sends (a
+    // batch between its parts, a copy's rows), and nothing is waited for
+    // once all of it went out.
+    void AwaitIO(bool forRoom = false);
     // Runs a call of the library that reads or may read under the read
     // guard with the exchange's bound: a read, and every call that sends (a
     // statement, its values, a copy's rows or end, a flush), since a send

@@ -8,12 +8,14 @@
 #include "DbTestSupport.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/PgDriver.h"
 #include "platform/dataset/Field.h"
 #include "support/PgProxy.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <sys/socket.h>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -324,6 +326,45 @@ TEST_F(PgWait, AServerThatStopsReadingWhileAStatementOrCopyGoesOutIsGivenUpAtThe
             EXPECT_TRUE(proxy.Triggered()) << call.What;
         }
         ExpectGivenUpOnRequest({PgProxy::Mode::Deaf, call.Trigger}, call);
+    }
+}
+
+// A batch whose values fill a small send buffer goes out whole and is
+// answered: once what waited went out, the next statements follow, and no
+// wait is spent on an answer the server holds back until the batch's end
+// (that wait lasted the exchange's whole bound, then closed the session).
+// Over the server's local socket, whose room frees as the server reads, with
+// a buffer of a few kilobytes (a slow link's): the last of a part of the
+// batch went out while the driver made room, most times.
+TEST_F(PgWait, ABatchThatFillsASmallSendBufferGoesOutWhole)
+{
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        TDBConnection conn;
+        SetTestDbParams(conn);
+        conn.Params().SetValue(QStringLiteral("Server"), TestDbSocketFolder());
+        conn.Params().SetValue(QStringLiteral("CommandTimeout"), QStringLiteral("30"));
+        conn.Open();
+        const int room = 4096;
+        const int socket = PQsocket(static_cast<TPgDriver*>(conn.Driver())->Handle());
+        ASSERT_EQ(setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
+        TDBQuery q;
+        q.SetConnection(&conn);
+        q.SetSQL(QStringLiteral("INSERT INTO %1 VALUES (:K, :D)").arg(Table));
+        constexpr int Rows = 400;
+        q.Params().SetArraySize(Rows);
+        const QString value(32 * 1024, QLatin1Char('v'));
+        for (int i = 0; i < Rows; ++i) {
+            q.ParamByName(QStringLiteral("K")).SetValues(i, 100000 + i);
+            q.ParamByName(QStringLiteral("D")).SetValues(i, value);
+        }
+        try {
+            q.Execute();
+        } catch (const EDBEngineError& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+        EXPECT_EQ(Count(Table + QStringLiteral(" WHERE k >= 100000")), Rows);
+        Conn->ExecStatement(QStringLiteral("DELETE FROM %1 WHERE k >= 100000").arg(Table));
     }
 }
 

@@ -121,6 +121,8 @@ TestDbAddress TestDb(TestLogin login)
     return a;
 }
 
+QString TestDbSocketFolder() { return qEnvironmentVariable("ZQ_TEST_PGSOCKETDIR"); }
+
 QString TestDbConnInfo(const TestDbAddress& a)
 {
     // Values in single quotes, so that blanks and quotes in them stay values.

@@ -41,6 +41,9 @@ enum class TestLogin {
 };
 bool TestDbAvailable();
 TestDbAddress TestDb(TestLogin login = TestLogin::Superuser);
+// The folder of the test server's local (Unix) socket, as the Server of a
+// connection names it.
+QString TestDbSocketFolder();
 // A libpq connection string.
 QString TestDbConnInfo(const TestDbAddress& address = TestDb());
 // Runs SQL as the superuser on this program's database in a session of its
